@@ -1,0 +1,28 @@
+// An offscreen desktop OpenGL context (compatibility profile) drawing into a framebuffer object
+// of a given size, made current on the calling thread.
+#pragma once
+
+class HeadlessGlContext {
+  public:
+    HeadlessGlContext() = default;
+    ~HeadlessGlContext();
+    HeadlessGlContext(const HeadlessGlContext&) = delete;
+    HeadlessGlContext& operator=(const HeadlessGlContext&) = delete;
+
+    // False (with a message on standard error) when no context can be made.
+    bool create(int width, int height);
+    void destroy();
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Reads the framebuffer as RGB rows, top row first.
+    void readRgb(unsigned char* pixels) const;
+
+  private:
+    void* display_ = nullptr;
+    void* context_ = nullptr;
+    unsigned framebuffer_ = 0;
+    unsigned colour_ = 0;
+    unsigned depth_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};

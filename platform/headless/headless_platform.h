@@ -1,0 +1,7 @@
+// What the offscreen platform adds to the platform operations.
+#pragma once
+
+// True once the saver asked its own window to close.
+bool headlessCloseRequested();
+// True when the current GL context renders in software (Mesa's llvmpipe, softpipe, swrast).
+bool currentContextIsSoftware();

@@ -1,0 +1,150 @@
+// kestrova-render: runs the saver offscreen on driven time and writes its frames as PNG files.
+#include "platform/headless/egl_context.h"
+#include "platform/headless/headless_platform.h"
+#include "platform/headless/png_writer.h"
+#include "saver/camera/random.h"
+#include "saver/host/host_events.h"
+#include "saver/host/screen_info.h"
+#include "saver/host/time_source.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+struct Options {
+    int width = 1280;
+    int height = 720;
+    int frames = 0;
+    double seconds = 3;
+    double frameSeconds = 0.04;
+    unsigned seed = 1;
+    int every = 1;
+    bool preview = false;
+    std::string out = "frames";
+};
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: kestrova-render [--size WxH] [--frames N | --seconds S]\n"
+                 "                       [--frame-seconds D] [--seed N] [--every K] [--preview]\n"
+                 "                       [--out DIR]\n"
+                 "Runs the saver offscreen on driven time (every frame lasts D seconds) and\n"
+                 "writes every K-th frame to DIR/frame_NNNNN.png, printing each path.\n");
+}
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        const char* v = nullptr;
+        if (a == "--preview") {
+            o.preview = true;
+            continue;
+        }
+        if ((v = value()) == nullptr) {
+            return false;
+        }
+        char* end = nullptr;
+        if (a == "--size") {
+            if (std::sscanf(v, "%dx%d", &o.width, &o.height) != 2) {
+                return false;
+            }
+        } else if (a == "--frames") {
+            o.frames = static_cast<int>(std::strtol(v, &end, 10));
+        } else if (a == "--seconds") {
+            o.seconds = std::strtod(v, &end);
+        } else if (a == "--frame-seconds") {
+            o.frameSeconds = std::strtod(v, &end);
+        } else if (a == "--seed") {
+            o.seed = static_cast<unsigned>(std::strtoul(v, &end, 10));
+        } else if (a == "--every") {
+            o.every = static_cast<int>(std::strtol(v, &end, 10));
+        } else if (a == "--out") {
+            o.out = v;
+        } else {
+            return false;
+        }
+        if (end != nullptr && *end != '\0') {
+            return false;
+        }
+    }
+    if (o.frames <= 0) {
+        o.frames = static_cast<int>(std::ceil(o.seconds / o.frameSeconds));
+    }
+    return o.width > 0 && o.height > 0 && o.width <= 16384 && o.height <= 16384 &&
+           o.frameSeconds > 0 && o.frames > 0 && o.every > 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        usage();
+        return 2;
+    }
+    if (mkdir(o.out.c_str(), 0755) != 0 && errno != EEXIST) {
+        std::fprintf(stderr, "kestrova-render: cannot create %s\n", o.out.c_str());
+        return 1;
+    }
+    HeadlessGlContext context;
+    if (!context.create(o.width, o.height)) {
+        return 1;
+    }
+    const auto frameNanoseconds = static_cast<int64_t>(std::llround(o.frameSeconds * 1e9));
+    useDrivenTime(0);
+    seedRand15(o.seed);
+    screenInfo.isPreview = o.preview;
+    screenInfo.screenWidth = o.width;
+    screenInfo.screenHeight = o.height;
+    screenInfo.clientWidth = o.width;
+    screenInfo.clientHeight = o.height;
+    screenInfo.colourBits = 32;
+
+    hostGlWindowCreated(!currentContextIsSoftware());
+    hostGlWindowSized(o.width, o.height);
+
+    std::vector<unsigned char> pixels(static_cast<size_t>(o.width) * o.height * 3);
+    std::vector<double> frameCosts;
+    char path[4096];
+    for (int frame = 0; frame < o.frames && !headlessCloseRequested(); ++frame) {
+        advanceDrivenTime(frameNanoseconds);
+        const auto before = std::chrono::steady_clock::now();
+        hostPaint();
+        glFinish();
+        frameCosts.push_back(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
+        if ((frame + 1) % o.every != 0) {
+            continue;
+        }
+        context.readRgb(pixels.data());
+        std::snprintf(path, sizeof path, "%s/frame_%05d.png", o.out.c_str(), frame + 1);
+        if (!writePng(path, o.width, o.height, pixels.data())) {
+            std::fprintf(stderr, "kestrova-render: cannot write %s\n", path);
+            return 1;
+        }
+        std::printf("%s\n", path);
+        std::fflush(stdout);
+    }
+    hostGlWindowDestroying();
+    context.destroy();
+    if (!frameCosts.empty()) {
+        std::vector<double> sorted = frameCosts;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        std::fprintf(stderr, "kestrova-render: %zu frames, median %.2f ms (%.1f frames/s)\n",
+                     sorted.size(), median * 1000, median > 0 ? 1 / median : 0.0);
+    }
+    return 0;
+}

@@ -1,0 +1,79 @@
+#include "saver/host/frame_pipeline.h"
+
+#include "saver/camera/camera3d.h"
+#include "saver/host/screen_info.h"
+#include "saver/scene/scene_object.h"
+#include "saver/scene/star.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+int fontTexture = -1;
+
+namespace {
+bool sceneInitialised = false;
+}
+
+void initScene() {
+    // A second size message must not start a second worker or rebuild the textures.
+    if (sceneInitialised) {
+        return;
+    }
+    sceneInitialised = true;
+
+    glClearColor(0, 0, 0, 0);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_CULL_FACE);
+
+    computeStarFieldExtent();
+
+    // Additive blending and the alpha test stay in force for the whole run.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+}
+
+void updateFrame() {
+    camera.update();
+    spawnStars();
+    sceneList.updateAll();
+}
+
+void drawFrame() {
+    glClear(GL_COLOR_BUFFER_BIT); // depth is cleared once, at start-up
+    if (!screenInfo.isPreview) {
+        drawScene3d();
+    }
+    drawOverlays();
+}
+
+void drawScene3d() {
+    camera.apply();
+    glDisable(GL_DEPTH_TEST);
+    glPushMatrix();
+    for (SceneObject* object = sceneList.head(); object != nullptr; object = object->next) {
+        if (SceneObject* star = object->asStar()) {
+            star->render();
+        }
+    }
+    glPopMatrix();
+    for (SceneObject* object = sceneList.head(); object != nullptr; object = object->next) {
+        object->draw();
+    }
+}
+
+void drawOverlays() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluOrtho2D(0, 1, 1, 0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glColor3f(1, 1, 1);
+    for (SceneObject* object = sceneList.head(); object != nullptr; object = object->next) {
+        object->drawOverlay();
+    }
+}

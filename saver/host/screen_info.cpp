@@ -1,0 +1,3 @@
+#include "saver/host/screen_info.h"
+
+ScreenInfo screenInfo;
