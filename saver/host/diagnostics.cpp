@@ -6,10 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-void checkApi(intptr_t result, const char* callName) {
-    if (result != 0) {
-        return;
-    }
+void apiCallFailed(const char* callName) {
     const uint32_t code = platformLastError();
     char text[500];
     std::snprintf(text, sizeof text, "%s failed: Error %u.", callName, code);

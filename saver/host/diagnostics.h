@@ -3,10 +3,13 @@
 
 #include <cstdint>
 
-// Returns when result is not 0; otherwise reports "<callName> failed: Error <code>." and exits.
-void checkApi(intptr_t result, const char* callName);
-inline void checkApi(const void* result, const char* callName) {
-    checkApi(reinterpret_cast<intptr_t>(result), callName);
+// Reports "<callName> failed: Error <code>." with the last system error and exits.
+[[noreturn]] void apiCallFailed(const char* callName);
+// Returns when result (a number, handle or pointer) is not 0; otherwise apiCallFailed.
+template <typename T> void checkApi(T result, const char* callName) {
+    if (result == T{}) {
+        apiCallFailed(callName);
+    }
 }
 // A case the surrounding logic rules out: warning beep (when both texts are given), exit 1.
 [[noreturn]] void assertFailed(const char* message, const char* sourceFile, int line);
