@@ -1,0 +1,62 @@
+#include "tests/gl/offscreen_saver.h"
+
+#include "platform/headless/headless_platform.h"
+#include "saver/camera/random.h"
+#include "saver/host/host_events.h"
+#include "saver/host/screen_info.h"
+#include "saver/host/time_source.h"
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+int Image::brightest(int x, int y) const {
+    return std::max({at(x, y, 0), at(x, y, 1), at(x, y, 2)});
+}
+
+OffscreenSaver::OffscreenSaver(int width, int height, uint32_t seed, bool preview) {
+    if (!context_.create(width, height)) {
+        ADD_FAILURE() << "no headless GL context";
+        return;
+    }
+    useDrivenTime(0);
+    seedRand15(seed);
+    screenInfo.isPreview = preview;
+    screenInfo.screenWidth = screenInfo.clientWidth = width;
+    screenInfo.screenHeight = screenInfo.clientHeight = height;
+    screenInfo.colourBits = 32;
+    hostGlWindowCreated(!currentContextIsSoftware());
+    hostGlWindowSized(width, height);
+    ready_ = true;
+}
+
+OffscreenSaver::~OffscreenSaver() {
+    if (ready_) {
+        hostGlWindowDestroying();
+    }
+    useSystemTime();
+}
+
+void OffscreenSaver::paintOne(double frameSeconds) {
+    advanceDrivenTime(static_cast<int64_t>(std::llround(frameSeconds * 1e9)));
+    hostPaint();
+}
+
+void OffscreenSaver::runFor(double seconds, double frameSeconds) {
+    const int frames = static_cast<int>(std::lround(seconds / frameSeconds));
+    for (int i = 0; i < frames; ++i) {
+        paintOne(frameSeconds);
+    }
+}
+
+Image OffscreenSaver::grab() const {
+    Image image;
+    image.width = context_.width();
+    image.height = context_.height();
+    image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+    glFinish();
+    context_.readRgb(image.rgb.data());
+    return image;
+}
