@@ -81,14 +81,16 @@ struct StoreValue {
     std::string text;
 };
 
-// Creates the key (a path like "Software\Tavrenith\Kestrova") when missing and opens it.
+// Creates the key (a path like "Software\Tavrenith\Kestrova") when missing and opens it. While
+// a key is open no other process changes it (keep it open only for a few reads and writes).
 StoreKey* platformStoreOpen(const char* keyPath);
 void platformStoreClose(StoreKey* key);
 bool platformStoreRead(StoreKey* key, const char* name, StoreValue& value);
 bool platformStoreWriteDword(StoreKey* key, const char* name, uint32_t value);
 bool platformStoreWriteString(StoreKey* key, const char* name, const char* text);
 // Reads the stored DWORD (or `fallback` when there is none), adds `delta` and writes the sum back
-// in one step that no other process can interleave; the sum is returned in `result`.
+// in one step that no other process can interleave; the sum is returned in `result` even when
+// the write fails.
 bool platformStoreAddDword(StoreKey* key, const char* name, uint32_t fallback, uint32_t delta,
                            uint32_t& result);
 

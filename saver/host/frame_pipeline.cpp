@@ -1,9 +1,14 @@
 #include "saver/host/frame_pipeline.h"
 
+#include "platform/platform.h"
 #include "saver/camera/camera3d.h"
+#include "saver/host/frame_clock.h"
 #include "saver/host/screen_info.h"
+#include "saver/imagery/cloud_handover.h"
+#include "saver/imagery/texture_size.h"
 #include "saver/scene/scene_object.h"
 #include "saver/scene/star.h"
+#include "saver/settings/settings.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -12,7 +17,8 @@ int fontTexture = -1;
 
 namespace {
 bool sceneInitialised = false;
-}
+bool automaticClosePending = true; // the automatic close happens at most once per run
+} // namespace
 
 void initScene() {
     // A second size message must not start a second worker or rebuild the textures.
@@ -29,6 +35,13 @@ void initScene() {
 
     computeStarFieldExtent();
 
+    cloudImageSize = chooseTextureSize(UseFastCodec.value == 1 ? 512 : 1024);
+    // The cloud image buffer and the worker thread follow here.
+
+    if (VsyncEnabled.value == 0) {
+        platformDisableVsync(); // only where the driver offers the swap-control extension
+    }
+
     // Additive blending and the alpha test stay in force for the whole run.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -40,6 +53,11 @@ void updateFrame() {
     camera.update();
     spawnStars();
     sceneList.updateAll();
+    if (automaticClosePending && BCS.get() > 0 &&
+        static_cast<double>(BCS.get()) <= frameClock.secondsSinceStart) {
+        automaticClosePending = false;
+        platformRequestClose();
+    }
 }
 
 void drawFrame() {

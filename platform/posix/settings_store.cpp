@@ -1,0 +1,102 @@
+// The settings store of the Linux builds: one REGEDIT4-style file per key under $XDG_CONFIG_HOME.
+// An open key holds the store lock, so whatever is read and written under one open key is one
+// step for every other process; each operation reads the file afresh.
+#include "platform/platform.h"
+#include "platform/posix/settings_store_document.h"
+#include "platform/posix/settings_store_files.h"
+#include "platform/posix/settings_store_lock.h"
+
+struct StoreKey {
+    std::string section; // the key's name inside the file
+    std::string file;
+    std::string lockFile;
+    StoreLockResult lock = StoreLockResult::Failed;
+};
+
+namespace {
+
+// The file's settings; false when it cannot be read at all. A damaged file reads as empty.
+bool load(const StoreKey& key, SettingsDocument& document, bool& damaged) {
+    std::string text;
+    const SettingsFileState state = readSettingsFile(key.file, text);
+    damaged = state == SettingsFileState::Damaged;
+    if (state == SettingsFileState::Unreadable) {
+        return false;
+    }
+    document = SettingsDocument::parse(text);
+    return true;
+}
+
+bool writeData(StoreKey* key, const char* name, const std::string& data) {
+    if (key == nullptr || name == nullptr || name[0] == '\0' ||
+        key->lock != StoreLockResult::Held) {
+        return false;
+    }
+    SettingsDocument document;
+    bool damaged = false;
+    if (!load(*key, document, damaged)) {
+        return false; // never replace what could not be read
+    }
+    const std::string before = document.text();
+    document.set(key->section, name, data);
+    const std::string after = document.text();
+    if (after == before && !damaged) {
+        return true; // already stored like this: spare the disk a write
+    }
+    return replaceSettingsFile(key->file, after, damaged);
+}
+
+} // namespace
+
+StoreKey* platformStoreOpen(const char* keyPath) {
+    std::string folder;
+    std::string file;
+    if (!settingsFileLocation(keyPath, folder, file) || !makeFolders(folder)) {
+        return nullptr;
+    }
+    auto* key = new StoreKey{std::string("HKEY_CURRENT_USER\\") + keyPath, file, file + ".lock"};
+    key->lock = acquireStoreLock(key->lockFile);
+    std::string text;
+    if (key->lock == StoreLockResult::Failed ||
+        readSettingsFile(file, text) == SettingsFileState::Unreadable) {
+        platformStoreClose(key);
+        return nullptr;
+    }
+    return key;
+}
+
+void platformStoreClose(StoreKey* key) {
+    if (key != nullptr) {
+        releaseStoreLock(key->lockFile, key->lock);
+        delete key;
+    }
+}
+
+bool platformStoreRead(StoreKey* key, const char* name, StoreValue& value) {
+    value = StoreValue{};
+    SettingsDocument document;
+    bool damaged = false;
+    if (key == nullptr || name == nullptr || !load(*key, document, damaged)) {
+        return false;
+    }
+    value = document.find(key->section, name);
+    return value.type != StoreType::Missing;
+}
+
+bool platformStoreWriteDword(StoreKey* key, const char* name, uint32_t value) {
+    return writeData(key, name, formatDwordData(value));
+}
+
+bool platformStoreWriteString(StoreKey* key, const char* name, const char* text) {
+    std::string data;
+    return text != nullptr && formatStringData(text, data) && writeData(key, name, data);
+}
+
+bool platformStoreAddDword(StoreKey* key, const char* name, uint32_t fallback, uint32_t delta,
+                           uint32_t& result) {
+    StoreValue stored;
+    platformStoreRead(key, name, stored);
+    result = (stored.type == StoreType::Dword ? stored.dword : fallback) + delta;
+    // The lock is held from the read to the write, so no other process counts in between.
+    return platformStoreWriteDword(key, name, result);
+}

@@ -1,0 +1,15 @@
+// Serialises the store between processes (flock on a lock file beside the settings file) and
+// between threads of one process. A process may take the same lock again while it holds it.
+#pragma once
+
+#include <string>
+
+enum class StoreLockResult {
+    Held,     // this process alone may change the file until the lock is released
+    ReadOnly, // no lock file can be made here: the file may be read but not written
+    Failed,   // another process holds the lock for too long
+};
+
+StoreLockResult acquireStoreLock(const std::string& lockFile);
+// Releases one acquisition; pass what acquireStoreLock returned.
+void releaseStoreLock(const std::string& lockFile, StoreLockResult acquired);
