@@ -5,7 +5,10 @@
 #include "saver/host/frame_clock.h"
 #include "saver/host/screen_info.h"
 #include "saver/imagery/cloud_handover.h"
+#include "saver/imagery/resource_textures.h"
 #include "saver/imagery/texture_size.h"
+#include "saver/overlay/font.h"
+#include "saver/scene/preview_picture.h"
 #include "saver/scene/scene_object.h"
 #include "saver/scene/star.h"
 #include "saver/settings/settings.h"
@@ -33,6 +36,17 @@ void initScene() {
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
     glEnable(GL_CULL_FACE);
 
+    fontAdvance = 8;
+    buildFontLists();
+    GLuint fontName = 0;
+    glGenTextures(1, &fontName);
+    glBindTexture(GL_TEXTURE_2D, fontName);
+    if (loadJpegTexture(142)) {
+        fontTexture = static_cast<int>(fontName);
+    } else {
+        glDeleteTextures(1, &fontName); // no font: text is skipped rather than drawn as blocks
+    }
+
     computeStarFieldExtent();
 
     cloudImageSize = chooseTextureSize(UseFastCodec.value == 1 ? 512 : 1024);
@@ -47,6 +61,10 @@ void initScene() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
+
+    if (screenInfo.isPreview) {
+        createPreviewPicture();
+    }
 }
 
 void updateFrame() {
@@ -93,5 +111,12 @@ void drawOverlays() {
     glColor3f(1, 1, 1);
     for (SceneObject* object = sceneList.head(); object != nullptr; object = object->next) {
         object->drawOverlay();
+    }
+    if (screenInfo.isPreview) { // the product name over the preview picture, and nothing else
+        const Color4 white(1, 1, 1, 1);
+        drawCentred(0.35, white, "KES");
+        drawCentred(0.5, white, "TRO");
+        drawCentred(0.65, white, "VA");
+        return;
     }
 }
