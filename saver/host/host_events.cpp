@@ -5,6 +5,7 @@
 #include "saver/host/frame_clock.h"
 #include "saver/host/frame_pipeline.h"
 #include "saver/host/screen_info.h"
+#include "saver/overlay/font.h"
 #include "saver/scene/scene_object.h"
 
 #include <GL/gl.h>
@@ -35,5 +36,6 @@ void hostPaint() {
 
 void hostGlWindowDestroying() {
     sceneList.destroyAll();
+    deleteFontLists();
     stopCloudWorker();
 }
