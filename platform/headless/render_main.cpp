@@ -2,6 +2,7 @@
 #include "platform/headless/egl_context.h"
 #include "platform/headless/headless_platform.h"
 #include "platform/headless/png_writer.h"
+#include "platform/posix/allocator_tuning.h"
 #include "saver/camera/random.h"
 #include "saver/host/host_events.h"
 #include "saver/host/screen_info.h"
@@ -89,6 +90,7 @@ bool parse(int argc, char** argv, Options& o) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tuneAllocatorForFrames();
     Options o;
     if (!parse(argc, argv, o)) {
         usage();
