@@ -4,6 +4,7 @@
 #include "saver/host/cloud_worker_control.h"
 #include "saver/host/frame_clock.h"
 #include "saver/host/frame_pipeline.h"
+#include "saver/host/saver_window.h"
 #include "saver/host/screen_info.h"
 #include "saver/overlay/font.h"
 #include "saver/scene/scene_object.h"
@@ -38,4 +39,8 @@ void hostGlWindowDestroying() {
     sceneList.destroyAll();
     deleteFontLists();
     stopCloudWorker();
+}
+
+void hostGlContextReleased() {
+    restoreMonitorPowerSaving();
 }

@@ -14,3 +14,6 @@ void hostGlWindowSized(int width, int height);
 void hostPaint();
 // First part of the teardown, with the context still current: scene objects, font lists, worker.
 void hostGlWindowDestroying();
+// Last part of the teardown, once the GL context is released: gives back the monitor power-saving
+// modes that the saver window's start-up switched off.
+void hostGlContextReleased();

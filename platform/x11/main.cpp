@@ -1,0 +1,92 @@
+// kestrova: the screen saver on X11. The command line picks the mode; the portable host runs the
+// start-up, the frames and the teardown, and this file connects them to the X server.
+#include "platform/platform.h"
+#include "platform/x11/gl_window.h"
+#include "platform/x11/message_dialog.h"
+#include "platform/x11/saver_loop.h"
+#include "platform/x11/saver_target.h"
+#include "platform/x11/stop_signals.h"
+#include "platform/x11/x11_display.h"
+#include "saver/host/command_line.h"
+#include "saver/host/diagnostics.h"
+#include "saver/host/host_events.h"
+#include "saver/host/saver_window.h"
+#include "saver/host/screen_info.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kRefusedStatus = 255; // the screen saver library's -1
+
+int runConfiguration() {
+    std::fprintf(stderr, "kestrova: configuration is not available in this build\n");
+    return 0;
+}
+
+void pointerPosition(int& x, int& y) {
+    Window rootReturn = None;
+    Window child = None;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned buttons = 0;
+    if (!XQueryPointer(x11Display, saverTarget.root, &rootReturn, &child, &x, &y, &windowX,
+                       &windowY, &buttons)) {
+        x = y = 0;
+    }
+}
+
+int runSaver(const SaverCommand& command) {
+    installStopSignals();
+    installX11ErrorHandlers();
+    allowMessageWindows(command.mode != SaverMode::XScreenSaver);
+    x11Display = XOpenDisplay(nullptr);
+    checkApi(x11Display, "XOpenDisplay");
+
+    if (!findSaverTarget(command)) {
+        return kRefusedStatus;
+    }
+    const bool fullScreen = command.mode == SaverMode::FullScreen;
+    if (fullScreen && raiseRunningSaver()) {
+        XCloseDisplay(x11Display);
+        return 0;
+    }
+    screenInfo.isPreview = command.mode == SaverMode::Preview;
+
+    SaverWindowSetUp setUp;
+    setUp.closesOnInput = fullScreen;
+    pointerPosition(setUp.pointerX, setUp.pointerY);
+    setUp.readDisplay = readSaverDisplay;
+    setUp.createGlWindow = createSaverGlWindow;
+    if (!hostSaverWindowCreated(setUp)) {
+        XCloseDisplay(x11Display);
+        return 0;
+    }
+
+    runSaverLoop();
+
+    hostGlWindowDestroying();
+    releaseGlContext();
+    hostGlContextReleased();
+    destroySaverGlWindow();
+    XCloseDisplay(x11Display);
+    x11Display = nullptr;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const SaverCommand command =
+        parseSaverCommand(argc - 1, argv + 1, std::getenv("XSCREENSAVER_WINDOW"));
+    switch (command.mode) {
+    case SaverMode::Configure:
+        return runConfiguration();
+    case SaverMode::Password:
+    case SaverMode::Invalid:
+        return kRefusedStatus;
+    default:
+        return runSaver(command);
+    }
+}

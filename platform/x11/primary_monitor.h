@@ -1,0 +1,8 @@
+// The primary monitor's size, which the overlays scale their text by.
+#pragma once
+
+#include <X11/Xlib.h>
+
+// The size of the primary output (XRandR); without one, of the monitor at the screen's top-left
+// corner; without RandR, of the whole screen.
+void primaryMonitorSize(Display* display, int screen, int& width, int& height);

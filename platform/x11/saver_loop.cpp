@@ -1,0 +1,175 @@
+#include "platform/x11/saver_loop.h"
+
+#include "platform/platform.h"
+#include "platform/x11/gl_window.h"
+#include "platform/x11/saver_target.h"
+#include "platform/x11/stop_signals.h"
+#include "platform/x11/x11_display.h"
+#include "saver/host/host_events.h"
+#include "saver/host/saver_window.h"
+
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+
+namespace {
+
+// Another program may hold a grab for a moment (an open menu); keep trying this long.
+constexpr uint32_t kGrabRetryMilliseconds = 3000;
+
+bool closeRequested = false;
+bool windowGone = false;
+bool mapped = false;
+// Whether frames can be seen: the window was last reported viewable and not fully covered. A
+// window that becomes unviewable gets no visibility event, so unmapping is watched as well.
+bool showing = false;
+bool wantInput = false;
+bool haveInput = false;
+uint32_t grabStart = 0;
+
+SaverKey saverKeyOf(XKeyEvent& event) {
+    const KeySym symbol = XLookupKeysym(&event, 0);
+    switch (symbol) {
+    case XK_F1:
+        return SaverKey::F1;
+    case XK_f:
+    case XK_F:
+        return SaverKey::LetterF;
+    case XK_F5:
+        return SaverKey::F5;
+    default:
+        return SaverKey::Other;
+    }
+}
+
+void onStructureChange(const XEvent& event) {
+    const Window window = event.xany.window;
+    switch (event.type) {
+    case DestroyNotify:
+        windowGone = windowGone || window == glWindow.window || window == saverTarget.window;
+        break;
+    case MapNotify:
+        mapped = mapped || window == glWindow.window;
+        break;
+    case UnmapNotify:
+        if (window == glWindow.window || window == saverTarget.window) {
+            mapped = mapped && window != glWindow.window;
+            showing = false;
+        }
+        break;
+    case ConfigureNotify:
+        if (window == glWindow.window) {
+            const XConfigureEvent& size = event.xconfigure;
+            if (size.width != glWindow.width || size.height != glWindow.height) {
+                glWindow.width = size.width;
+                glWindow.height = size.height;
+                hostGlWindowSized(size.width, size.height);
+            }
+        } else if (window == saverTarget.window && glWindow.ownsWindow) {
+            // Stay the size of the window drawn in (the whole screen, or the preview's frame).
+            XResizeWindow(x11Display, glWindow.window,
+                          static_cast<unsigned>(event.xconfigure.width),
+                          static_cast<unsigned>(event.xconfigure.height));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void onInput(XEvent& event) {
+    switch (event.type) {
+    case KeyPress:
+        hostKeyDown(saverKeyOf(event.xkey));
+        break;
+    case ButtonPress:
+        // Left, middle and right; the wheel and the side buttons do not close a saver.
+        if (event.xbutton.button <= Button3) {
+            hostButtonDown();
+        }
+        break;
+    case MotionNotify:
+        hostPointerMoved(event.xmotion.x_root, event.xmotion.y_root);
+        break;
+    case FocusOut:
+        // Focus moves that come from grabbing or releasing the keyboard are no loss of focus.
+        if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab &&
+            event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer) {
+            hostFocusLost();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void onEvent(XEvent& event) {
+    if (event.type == VisibilityNotify && event.xany.window == glWindow.window) {
+        showing = event.xvisibility.state != VisibilityFullyObscured;
+        if (wantInput && event.xvisibility.state != VisibilityUnobscured) {
+            XRaiseWindow(x11Display, glWindow.window); // the full-screen saver stays on top
+        }
+        return;
+    }
+    onStructureChange(event);
+    if (wantInput && event.xany.window == glWindow.window) {
+        onInput(event);
+    }
+}
+
+void takeEvents() {
+    while (XPending(x11Display) > 0) {
+        XEvent event;
+        XNextEvent(x11Display, &event);
+        onEvent(event);
+    }
+}
+
+void keepTryingForInput() {
+    if (!wantInput || haveInput || !mapped) {
+        return;
+    }
+    if (grabStart == 0) {
+        grabStart = platformMilliseconds() | 1;
+    }
+    haveInput = takeFullScreenInput() ||
+                platformMilliseconds() - grabStart > kGrabRetryMilliseconds; // go on without
+}
+
+// Nothing to draw: sleep until the X server or a stop signal has something to say.
+void waitForEvents() {
+    XFlush(x11Display);
+    if (XPending(x11Display) > 0) {
+        return;
+    }
+    pollfd watched[2] = {{ConnectionNumber(x11Display), POLLIN, 0},
+                         {stopSignalDescriptor(), POLLIN, 0}};
+    poll(watched, 2, -1);
+}
+
+} // namespace
+
+void requestSaverClose() {
+    closeRequested = true;
+}
+
+void runSaverLoop() {
+    wantInput = saverTarget.mode == SaverMode::FullScreen;
+    // A window of our own reports when it is first seen; someone else's is taken as it is.
+    mapped = !glWindow.ownsWindow && saverTarget.viewable;
+    showing = mapped;
+    for (;;) {
+        takeEvents();
+        keepTryingForInput();
+        if (closeRequested || windowGone || watchedWindowLost() || stopSignalArrived()) {
+            return;
+        }
+        if (!showing) {
+            waitForEvents();
+            continue;
+        }
+        hostPaint();
+        glXSwapBuffers(x11Display, glWindow.window);
+    }
+}

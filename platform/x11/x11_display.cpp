@@ -1,0 +1,57 @@
+#include "platform/x11/x11_display.h"
+
+#include "platform/platform.h"
+
+#include <unistd.h>
+
+Display* x11Display = nullptr;
+
+namespace {
+
+constexpr int kMaxWatched = 4;
+Window watched[kMaxWatched] = {};
+int watchedCount = 0;
+bool lost = false;
+unsigned char firstError = 0;
+
+int recordError(Display*, XErrorEvent* error) {
+    if (firstError == 0) {
+        firstError = error->error_code;
+    }
+    platformSetLastError(error->error_code);
+    for (int i = 0; i < watchedCount; ++i) {
+        if (error->resourceid == watched[i]) {
+            lost = true;
+        }
+    }
+    return 0;
+}
+
+int connectionLost(Display*) {
+    // Nothing can be drawn or restored without the server; the worker ends with the process.
+    _exit(1);
+}
+
+} // namespace
+
+void installX11ErrorHandlers() {
+    XSetErrorHandler(recordError);
+    XSetIOErrorHandler(connectionLost);
+}
+
+void watchWindowForLoss(Window window) {
+    if (window != None && watchedCount < kMaxWatched) {
+        watched[watchedCount++] = window;
+    }
+}
+
+bool watchedWindowLost() {
+    return lost;
+}
+
+unsigned char syncAndTakeError() {
+    XSync(x11Display, False);
+    const unsigned char code = firstError;
+    firstError = 0;
+    return code;
+}

@@ -1,0 +1,37 @@
+// The saver window's part of the host, written once for every platform: its start-up order, the
+// keys it handles, and the rules by which input ends a full-screen saver.
+#pragma once
+
+enum class SaverKey { F1, LetterF, F5, Other };
+
+struct SaverWindowSetUp {
+    // Full screen: keys, buttons, focus loss and pointer motion end the saver.
+    bool closesOnInput = false;
+    // Where the pointer was when the window was made (screen coordinates).
+    int pointerX = 0;
+    int pointerY = 0;
+    // Reads clientWidth, clientHeight, screenWidth, screenHeight and colourBits into screenInfo.
+    void (*readDisplay)() = nullptr;
+    // Makes the GL window; it reports hostGlWindowCreated and hostGlWindowSized before returning,
+    // so the whole GL start-up is done when it comes back.
+    void (*createGlWindow)() = nullptr;
+};
+
+extern const char kLowColourMessage[];
+
+// The saver window has just been made: counts the start, seeds the frame thread's random
+// generator, reads the display, refuses an 8-bit desktop, makes the GL window and switches monitor
+// power saving off for the run. False when the start was refused; the program then ends with
+// status 0 without running.
+bool hostSaverWindowCreated(const SaverWindowSetUp& setUp);
+
+// Input reported by the platform. Whatever ends the saver asks for it with platformRequestClose.
+void hostKeyDown(SaverKey key);
+void hostButtonDown();
+void hostFocusLost();
+// The pointer is at (x, y) in screen coordinates.
+void hostPointerMoved(int x, int y);
+
+// The last teardown step, after the GL context is released: gives back the monitor power-saving
+// modes that the start-up switched off, and only those.
+void restoreMonitorPowerSaving();
