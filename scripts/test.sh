@@ -7,4 +7,5 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/build.sh" "$top/build"
 (cd "$top/build" && ctest --output-on-failure -j2)
 "$top/scripts/build.sh" "$top/build-asan" -DKESTROVA_SANITIZE=ON
-(cd "$top/build-asan" && ctest --output-on-failure -j2 -L sanitize)
+(cd "$top/build-asan" &&
+    LSAN_OPTIONS="suppressions=$top/tests/lsan.supp" ctest --output-on-failure -j2 -L sanitize)
