@@ -127,14 +127,18 @@ StoreValue parseData(const std::string& data) {
     return value;
 }
 
-// A hex value may go on over lines that end in a backslash.
+// A hex value goes on over lines that end in a backslash.
 bool continuesOnNextLine(const std::string& line) {
     const std::string t = trimmed(line);
     return !t.empty() && t.back() == '\\';
 }
 
-// Index one past the last line of the value starting at `first`.
+// Index one past the last line of the entry starting at `first`: a value may go on over lines.
 size_t valueEnd(const std::vector<std::string>& lines, size_t first) {
+    const std::string t = trimmed(lines[first]);
+    if (t.empty() || (t[0] != '"' && t[0] != '@')) {
+        return first + 1; // only values continue
+    }
     size_t end = first + 1;
     while (end < lines.size() && continuesOnNextLine(lines[end - 1])) {
         ++end;
@@ -186,7 +190,12 @@ StoreValue SettingsDocument::find(const std::string& section, const char* name) 
 void SettingsDocument::set(const std::string& section, const char* name, const std::string& data) {
     std::string quotedName;
     formatStringData(name, quotedName);
-    const std::string newLine = quotedName + "=" + data;
+    const std::string value = quotedName + "=" + data;
+    // A new line ends like the line it replaces or follows, so a file with Windows line ends
+    // keeps them.
+    auto lineLike = [&value](const std::string& neighbour) {
+        return !neighbour.empty() && neighbour.back() == '\r' ? value + '\r' : value;
+    };
 
     bool inSection = false;
     bool replaced = false;
@@ -202,6 +211,7 @@ void SettingsDocument::set(const std::string& section, const char* name, const s
             }
         } else if (inSection && splitValueLine(lines[i], lineName, lineData) &&
                    strcasecmp(lineName.c_str(), name) == 0) {
+            const std::string newLine = lineLike(lines[i]);
             lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(i),
                         lines.begin() + static_cast<std::ptrdiff_t>(end));
             if (!replaced) {
@@ -221,7 +231,8 @@ void SettingsDocument::set(const std::string& section, const char* name, const s
         return;
     }
     if (insertAt != std::string::npos) {
-        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), newLine);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+                     lineLike(lines[insertAt - 1]));
         return;
     }
     if (lines.empty() || !isHeaderLine(lines.front())) {
@@ -231,7 +242,7 @@ void SettingsDocument::set(const std::string& section, const char* name, const s
         lines.emplace_back();
     }
     lines.push_back("[" + section + "]");
-    lines.push_back(newLine);
+    lines.push_back(value);
 }
 
 std::string formatDwordData(uint32_t value) {
