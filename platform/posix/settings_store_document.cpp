@@ -231,6 +231,10 @@ void SettingsDocument::set(const std::string& section, const char* name, const s
         return;
     }
     if (insertAt != std::string::npos) {
+        if (continuesOnNextLine(lines[insertAt - 1])) {
+            // The file ends inside a value that goes on: an empty line ends it first.
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt++), "");
+        }
         lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
                      lineLike(lines[insertAt - 1]));
         return;

@@ -215,6 +215,14 @@ TEST_F(RegistrySettingTest, AFileWithoutOurKeyGetsTheHeaderAndTheKeyAdded) {
                                      "\"BCS\"=dword:00000000\n");
 }
 
+TEST_F(RegistrySettingTest, AValueAddedAfterAFileEndingInsideAContinuedValueIsItsOwnLine) {
+    writeSettings("\"Unknown\"=hex:01,\\\n");
+    RegistryInt(kKeyPath, "BCS", 3);
+    EXPECT_EQ(RegistryInt(kKeyPath, "BCS", 0).get(), 3);
+    EXPECT_EQ(readRaw(settingsFile),
+              settingsFileStart() + "\"Unknown\"=hex:01,\\\n\n\"BCS\"=dword:00000003\n");
+}
+
 TEST_F(RegistrySettingTest, LoadingWhatIsAlreadyStoredLeavesTheFileAlone) {
     RegistryInt(kKeyPath, "BCS", 0);
     struct stat before {};
