@@ -4,9 +4,10 @@
 // switching it back on restores. A display without DPMS has neither mode active.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <cstdint>
+
+// Xlib's display type, named without the header's macros.
+typedef struct _XDisplay Display;
 
 // The three DPMS requests the power functions are built on; replaceable so that the logic can be
 // tested on servers that have no DPMS.

@@ -8,6 +8,7 @@
 
 #include <X11/Xutil.h>
 
+#include <cstdlib>
 #include <cstring>
 
 GlWindow glWindow;
@@ -26,6 +27,11 @@ constexpr long kQuietEvents = StructureNotifyMask | VisibilityChangeMask;
 void checkX11(intptr_t result, const char* callName) {
     if (syncAndTakeError() != 0) {
         result = 0;
+    }
+    if (result == 0 && watchedWindowLost()) {
+        // The window to draw in went away while the saver was being set up: the saver's run is
+        // over before it began, like a preview whose settings window closed.
+        std::exit(0);
     }
     checkApi(result, callName);
 }
@@ -135,6 +141,9 @@ void createSaverGlWindow() {
 
     glWindow.width = saverTarget.width;
     glWindow.height = saverTarget.height;
+    if (saverTarget.mode != SaverMode::FullScreen) {
+        watchWindowForLoss(saverTarget.window);
+    }
     XVisualInfo* visual = nullptr;
     if (saverTarget.mode == SaverMode::XScreenSaver) {
         visual = targetVisualForGl();
@@ -147,7 +156,6 @@ void createSaverGlWindow() {
         makeOwnWindow(visual);
         if (saverTarget.mode != SaverMode::FullScreen) {
             XSelectInput(x11Display, saverTarget.window, StructureNotifyMask);
-            watchWindowForLoss(saverTarget.window);
         } else {
             XSelectInput(x11Display, saverTarget.root, StructureNotifyMask);
         }

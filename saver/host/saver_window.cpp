@@ -32,6 +32,8 @@ void closeOnInput() {
     }
 }
 
+} // namespace
+
 void switchMonitorPowerSavingOff() {
     if (PermitMonitorPowerSaving.value != 0) {
         return;
@@ -45,8 +47,6 @@ void switchMonitorPowerSavingOff() {
         platformSetLowPowerActive(false);
     }
 }
-
-} // namespace
 
 bool hostSaverWindowCreated(const SaverWindowSetUp& setUp) {
     closesOnInput = setUp.closesOnInput;

@@ -32,6 +32,9 @@ void hostFocusLost();
 // The pointer is at (x, y) in screen coordinates.
 void hostPointerMoved(int x, int y);
 
+// The start-up's last step: when PermitMonitorPowerSaving is 0, reads the monitor's power-off and
+// low-power modes and switches off those that are on.
+void switchMonitorPowerSavingOff();
 // The last teardown step, after the GL context is released: gives back the monitor power-saving
 // modes that the start-up switched off, and only those.
 void restoreMonitorPowerSaving();

@@ -1,0 +1,117 @@
+#include "saver/host/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct CommandCase {
+    std::vector<const char*> args;
+    const char* xscreensaverWindow;
+    SaverMode mode;
+    uint64_t window;
+    bool rootWindow;
+};
+
+SaverCommand parse(const CommandCase& c) {
+    return parseSaverCommand(static_cast<int>(c.args.size()), c.args.data(), c.xscreensaverWindow);
+}
+
+std::string describe(const CommandCase& c) {
+    std::string text = "args:";
+    for (const char* a : c.args) {
+        text += " [" + std::string(a) + "]";
+    }
+    if (c.xscreensaverWindow != nullptr) {
+        text += " XSCREENSAVER_WINDOW=" + std::string(c.xscreensaverWindow);
+    }
+    return text;
+}
+
+TEST(SaverCommandLine, ModesAndWindowsFromTheSwitches) {
+    const std::vector<CommandCase> cases = {
+        // Nothing, or only separators: the configuration without a parent.
+        {{}, nullptr, SaverMode::Configure, 0, false},
+        {{"-"}, nullptr, SaverMode::Configure, 0, false},
+        {{"/", " -/"}, nullptr, SaverMode::Configure, 0, false},
+        // The letter after any run of '-', '/' and spaces, in either case.
+        {{"/s"}, nullptr, SaverMode::FullScreen, 0, false},
+        {{"-S"}, nullptr, SaverMode::FullScreen, 0, false},
+        {{"s"}, nullptr, SaverMode::FullScreen, 0, false},
+        {{"--", "/s"}, nullptr, SaverMode::FullScreen, 0, false},
+        {{"/saver"}, nullptr, SaverMode::FullScreen, 0, false},
+        {{"/s", "1234"}, nullptr, SaverMode::FullScreen, 0, false},
+        // Preview: the window follows after spaces, decimal or 0x hexadecimal.
+        {{"/p", "1234"}, nullptr, SaverMode::Preview, 1234, false},
+        {{"/P 1234"}, nullptr, SaverMode::Preview, 1234, false},
+        {{"/p1234"}, nullptr, SaverMode::Preview, 1234, false},
+        {{"/l", "0x2a"}, nullptr, SaverMode::Preview, 0x2a, false},
+        {{"-L", "0X00C0FFEE"}, nullptr, SaverMode::Preview, 0xc0ffee, false},
+        {{"/p", "77abc"}, nullptr, SaverMode::Preview, 77, false},
+        // A preview without a readable window names none.
+        {{"/p"}, nullptr, SaverMode::Preview, 0, false},
+        {{"/p", "window"}, nullptr, SaverMode::Preview, 0, false},
+        {{"/p", "0x"}, nullptr, SaverMode::Preview, 0, false},
+        {{"/p", "4294967296"}, nullptr, SaverMode::Preview, 0, false},
+        {{"/p", "4294967295"}, nullptr, SaverMode::Preview, 4294967295u, false},
+        // Configuration, with a parent only after ':'.
+        {{"/c"}, nullptr, SaverMode::Configure, 0, false},
+        {{"/c:5678"}, nullptr, SaverMode::Configure, 5678, false},
+        {{"-C:0x10"}, nullptr, SaverMode::Configure, 16, false},
+        {{"/c", "5678"}, nullptr, SaverMode::Configure, 0, false},
+        // The password dialog and anything unknown.
+        {{"/a"}, nullptr, SaverMode::Password, 0, false},
+        {{"/A", "99"}, nullptr, SaverMode::Password, 0, false},
+        {{"/x"}, nullptr, SaverMode::Invalid, 0, false},
+        {{"-fps"}, nullptr, SaverMode::Invalid, 0, false},
+        {{"1234"}, nullptr, SaverMode::Invalid, 0, false},
+        // XScreenSaver: -root draws into XSCREENSAVER_WINDOW, or on the root window without it.
+        {{"-root"}, nullptr, SaverMode::XScreenSaver, 0, true},
+        {{"--root"}, "0x1e00007", SaverMode::XScreenSaver, 0x1e00007, false},
+        {{"-root"}, "31457287", SaverMode::XScreenSaver, 31457287, false},
+        {{"-root"}, "", SaverMode::XScreenSaver, 0, true},
+        {{"-root"}, "junk", SaverMode::XScreenSaver, 0, false},
+        {{"-fps", "-root"}, nullptr, SaverMode::XScreenSaver, 0, true},
+        // Started by XScreenSaver without a switch: its window all the same.
+        {{}, "0x400001", SaverMode::XScreenSaver, 0x400001, false},
+        {{"/s"}, "0x400001", SaverMode::FullScreen, 0, false},
+        {{"/c"}, "0x400001", SaverMode::Configure, 0, false},
+        // -window-id in both spellings, the id as the next argument or after '='.
+        {{"-window-id", "0x1a00003"}, nullptr, SaverMode::Embedded, 0x1a00003, false},
+        {{"--window-id", "4242"}, nullptr, SaverMode::Embedded, 4242, false},
+        {{"--window-id=0x99"}, nullptr, SaverMode::Embedded, 0x99, false},
+        {{"--root", "--window-id", "0x99"}, "0x55", SaverMode::Embedded, 0x99, false},
+        {{"-window-id"}, nullptr, SaverMode::Embedded, 0, false},
+        {{"-window-idx", "5"}, nullptr, SaverMode::Invalid, 0, false},
+    };
+    for (const CommandCase& c : cases) {
+        SCOPED_TRACE(describe(c));
+        const SaverCommand command = parse(c);
+        EXPECT_EQ(command.mode, c.mode);
+        EXPECT_EQ(command.window, c.window);
+        EXPECT_EQ(command.rootWindow, c.rootWindow);
+    }
+}
+
+TEST(SaverCommandLine, WindowIds) {
+    const std::vector<std::pair<const char*, uint64_t>> cases = {
+        {"0", 0},
+        {"7", 7},
+        {"0x7f", 0x7f},
+        {"0XaBc", 0xabc},
+        {"12 34", 12},
+        {"-5", 0},
+        {"", 0},
+        {"0xg", 0},
+        {"0xffffffff", 0xffffffffu},
+        {"0x100000000", 0},
+        {"99999999999999999999999", 0},
+    };
+    for (const auto& [text, id] : cases) {
+        EXPECT_EQ(parseWindowId(text), id) << text;
+    }
+}
+
+} // namespace

@@ -1,0 +1,294 @@
+// The real kestrova under Xvfb, driven with xdotool and read back with xwd.
+// GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "tests/x11/x_session.h"
+
+#include <csignal>
+#include <thread>
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kStarsSeen = 20; // lit pixels that mean the star field is on screen
+constexpr int kQuickly = 3000; // ms for something that happens at once, under load
+constexpr int kSettle = 400;   // ms to let input that must change nothing arrive
+
+using Clock = std::chrono::steady_clock;
+
+class SaverOnX : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(x.ready()) << "Xvfb did not start"; }
+
+    bool starsOnScreen(int milliseconds) {
+        return eventually(
+            [this] {
+                const Window window = saverWindow();
+                return window != None && x.litPixels(window) > kStarsSeen;
+            },
+            milliseconds);
+    }
+    Window saverWindow() { return x.topLevel("Screen Saver"); }
+    bool saverHasFocus() {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(x.display(), &focus, &revert);
+        return focus != None && focus == saverWindow();
+    }
+    // Starts the full-screen saver and waits until its window is up and has the keyboard.
+    void startFullScreen(ChildProcess& saver) {
+        ASSERT_TRUE(x.startSaver(saver, {"/s"}));
+        ASSERT_TRUE(eventually([&] { return saverHasFocus(); }, kQuickly * 2)) << x.saverErrors();
+    }
+    void expectClosesWithZero(ChildProcess& saver) {
+        EXPECT_EQ(saver.waitExit(kQuickly), 0) << x.saverErrors();
+        EXPECT_EQ(saverWindow(), static_cast<Window>(None));
+    }
+    void expectStillRunning(ChildProcess& saver) {
+        EXPECT_FALSE(saver.waitExit(kSettle).has_value()) << x.saverErrors();
+    }
+
+    XSession x;
+};
+
+TEST_F(SaverOnX, FullScreenShowsStarsWithinASecondOverTheWholeScreenAndAKeyEndsIt) {
+    ChildProcess saver;
+    const auto started = Clock::now();
+    ASSERT_TRUE(x.startSaver(saver, {"/s"}));
+    ASSERT_TRUE(starsOnScreen(1000)) << x.saverErrors();
+    EXPECT_LE(Clock::now() - started, std::chrono::milliseconds(1000));
+
+    const Window window = saverWindow();
+    ASSERT_NE(window, static_cast<Window>(None));
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x.display(), window, &attributes);
+    EXPECT_EQ(attributes.width, kWidth);
+    EXPECT_EQ(attributes.height, kHeight);
+    EXPECT_TRUE(attributes.override_redirect);
+    EXPECT_TRUE(eventually([&] { return saverHasFocus(); }, kQuickly));
+
+    EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
+    expectClosesWithZero(saver);
+    // Both counters count the start.
+    EXPECT_NE(x.settingsFile().find("\"UCA\"=dword:00000001"), std::string::npos);
+    EXPECT_NE(x.settingsFile().find("\"UCS\"=dword:00000001"), std::string::npos);
+}
+
+TEST_F(SaverOnX, MotionInTheFirstSecondIsSwallowedAndMoreThanFourPixelsLaterCloses) {
+    ChildProcess saver;
+    startFullScreen(saver);
+    const auto shown = Clock::now();
+    EXPECT_EQ(x.run({"xdotool", "mousemove_relative", "--", "3", "0"}), 0);
+    ASSERT_LT(Clock::now() - shown, std::chrono::milliseconds(1000));
+    expectStillRunning(saver);
+
+    // After the first second, the distance counts from where the pointer was at the start:
+    // 3 + 1 = 4 pixels keep the saver, 5 end it.
+    std::this_thread::sleep_until(shown + std::chrono::milliseconds(1200));
+    EXPECT_EQ(x.run({"xdotool", "mousemove_relative", "--", "0", "1"}), 0);
+    expectStillRunning(saver);
+    EXPECT_EQ(x.run({"xdotool", "mousemove_relative", "--", "0", "1"}), 0);
+    expectClosesWithZero(saver);
+}
+
+TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysButtonsAndFocusLossEndIt) {
+    struct Closer {
+        const char* name;
+        std::vector<std::string> xdotool; // empty: move the keyboard focus away
+    };
+    const std::vector<Closer> closers = {
+        {"a letter", {"key", "a"}},
+        {"a modifier", {"key", "Shift_L"}},
+        {"F1", {"key", "F1"}},
+        {"the left button", {"click", "1"}},
+        {"the right button", {"click", "3"}},
+        {"focus loss", {}},
+    };
+    for (const Closer& closer : closers) {
+        SCOPED_TRACE(closer.name);
+        ChildProcess saver;
+        startFullScreen(saver);
+        EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
+        EXPECT_EQ(x.run({"xdotool", "click", "4"}), 0);
+        expectStillRunning(saver);
+        if (closer.xdotool.empty()) {
+            const Window other = x.makeWindow(0, 0, 10, 10);
+            XSetInputFocus(x.display(), other, RevertToParent, CurrentTime);
+            XSync(x.display(), False);
+        } else {
+            std::vector<std::string> argv = {"xdotool"};
+            argv.insert(argv.end(), closer.xdotool.begin(), closer.xdotool.end());
+            EXPECT_EQ(x.run(argv), 0);
+        }
+        expectClosesWithZero(saver);
+    }
+    // F1 asked for the configuration: the saver started itself with /c.
+    EXPECT_TRUE(eventually(
+        [&] { return x.saverErrors().find("configuration is not available") != std::string::npos; },
+        kQuickly));
+}
+
+TEST_F(SaverOnX, StopSignalsEndItWithZero) {
+    for (const int stop : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(stop);
+        ChildProcess saver;
+        startFullScreen(saver);
+        ASSERT_TRUE(starsOnScreen(kQuickly));
+        saver.signal(stop);
+        expectClosesWithZero(saver);
+    }
+}
+
+TEST_F(SaverOnX, ASecondFullScreenSaverEndsWithZeroAndLeavesTheFirstOnTop) {
+    ChildProcess first;
+    startFullScreen(first);
+    const Window window = saverWindow();
+    x.makeWindow(0, 0, 50, 50); // something above it for the second one to lift it over
+    ChildProcess second;
+    ASSERT_TRUE(x.startSaver(second, {"/s"}));
+    EXPECT_EQ(second.waitExit(kQuickly), 0);
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(eventually(
+        [&] { return x.children(DefaultRootWindow(x.display())).back() == window; }, kQuickly));
+    EXPECT_EQ(x.run({"xdotool", "key", "space"}), 0);
+    expectClosesWithZero(first);
+}
+
+TEST_F(SaverOnX, WindowIdDrawsStarsInsideTheGivenWindowAndIgnoresInput) {
+    const Window host = x.makeWindow(100, 80, 320, 240);
+    ChildProcess saver;
+    ASSERT_TRUE(x.startSaver(saver, {"-window-id", hexId(host)}));
+    ASSERT_TRUE(eventually([&] { return x.children(host).size() == 1; }, kQuickly * 2))
+        << x.saverErrors();
+    const Window child = x.children(host)[0];
+    EXPECT_TRUE(eventually([&] { return x.litPixels(child) > kStarsSeen; }, kQuickly))
+        << x.saverErrors();
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(x.display(), child, &attributes);
+    EXPECT_EQ(attributes.width, 320);
+    EXPECT_EQ(attributes.height, 240);
+    EXPECT_EQ(x.litPixels(DefaultRootWindow(x.display()), 0, 0, kWidth, 80), 0); // not outside
+    EXPECT_EQ(x.run({"xdotool", "mousemove", "200", "200", "key", "a", "click", "1"}), 0);
+    expectStillRunning(saver);
+    saver.signal(SIGTERM);
+    EXPECT_EQ(saver.waitExit(kQuickly), 0);
+    EXPECT_TRUE(x.children(host).empty());
+}
+
+TEST_F(SaverOnX, APreviewEndsWhenItsWindowIsDestroyed) {
+    const Window host = x.makeWindow(10, 10, 152, 112);
+    ChildProcess saver;
+    ASSERT_TRUE(x.startSaver(saver, {"/p", std::to_string(host)}));
+    ASSERT_TRUE(eventually(
+        [&] {
+            const std::vector<Window> children = x.children(host);
+            XWindowAttributes attributes{};
+            return children.size() == 1 &&
+                   XGetWindowAttributes(x.display(), children[0], &attributes) != 0 &&
+                   attributes.map_state == IsViewable;
+        },
+        kQuickly * 2))
+        << x.saverErrors();
+    expectStillRunning(saver);
+    XDestroyWindow(x.display(), host);
+    XSync(x.display(), False);
+    EXPECT_EQ(saver.waitExit(kQuickly), 0) << x.saverErrors();
+    EXPECT_EQ(x.saverErrors().find("X Error"), std::string::npos);
+}
+
+TEST_F(SaverOnX, AsAnXScreenSaverHackItDrawsIntoItsWindowUntilSigterm) {
+    const Window host = x.makeWindow(0, 0, 320, 240);
+    ChildProcess saver;
+    ASSERT_TRUE(x.startSaver(saver, {"--root"}, {"XSCREENSAVER_WINDOW=" + hexId(host)}));
+    EXPECT_TRUE(eventually([&] { return x.litPixels(host) > kStarsSeen; }, kQuickly))
+        << x.saverErrors();
+    EXPECT_EQ(x.run({"xdotool", "mousemove", "100", "100", "key", "a"}), 0);
+    expectStillRunning(saver);
+    saver.signal(SIGTERM);
+    EXPECT_EQ(saver.waitExit(kQuickly), 0);
+}
+
+TEST_F(SaverOnX, ANameThatIsNoWindowEndsWith255AndNoXErrorReport) {
+    for (const char* id : {"0x7ffffff0", "12345", "window"}) {
+        SCOPED_TRACE(id);
+        ChildProcess saver;
+        ASSERT_TRUE(x.startSaver(saver, {"/p", id}));
+        EXPECT_EQ(saver.waitExit(kQuickly), 255);
+    }
+    ChildProcess embedded;
+    ASSERT_TRUE(x.startSaver(embedded, {"--window-id", "0x7ffffff0"}));
+    EXPECT_EQ(embedded.waitExit(kQuickly), 255);
+    EXPECT_EQ(x.saverErrors(), "");
+}
+
+TEST_F(SaverOnX, SwitchesWithoutASaverWindow) {
+    const std::vector<std::pair<std::vector<std::string>, int>> cases = {
+        {{"/a"}, 255}, {{"/x"}, 255}, {{"-fps"}, 255}, {{"/c"}, 0}, {{"/c:123"}, 0}, {{}, 0},
+    };
+    for (const auto& [args, status] : cases) {
+        ChildProcess saver;
+        ASSERT_TRUE(x.startSaver(saver, args));
+        EXPECT_EQ(saver.waitExit(kQuickly), status) << (args.empty() ? "" : args[0]);
+    }
+    EXPECT_NE(x.saverErrors().find("configuration is not available in this build"),
+              std::string::npos);
+    EXPECT_EQ(saverWindow(), static_cast<Window>(None));
+}
+
+// Dismisses the message window of that title with a key, as a user would.
+bool dismissMessage(XSession& x, const char* title, const char* key) {
+    Window message = None;
+    if (!eventually([&] { return (message = x.topLevel(title)) != None; }, 10000)) {
+        return false;
+    }
+    return eventually(
+        [&] {
+            return x.run({"xdotool", "windowfocus", hexId(message), "key", key}) == 0;
+        },
+        kQuickly);
+}
+
+TEST(SaverOnXDepths, AnEightBitScreenIsRefusedWithTheMessageAndStatusZero) {
+    XSession x("640x480x8");
+    ASSERT_TRUE(x.ready());
+    ChildProcess saver;
+    ASSERT_TRUE(x.startSaver(saver, {"/s"}));
+    EXPECT_TRUE(dismissMessage(x, "Kestrova", "Return"));
+    EXPECT_EQ(saver.waitExit(kQuickly), 0);
+    EXPECT_NE(x.saverErrors().find(
+                  "Kestrova: Please change your screen resolution to at least 16 bits of color."),
+              std::string::npos);
+    EXPECT_EQ(x.topLevel("Screen Saver"), static_cast<Window>(None));
+    // A refused start counts all the same.
+    EXPECT_NE(x.settingsFile().find("\"UCS\"=dword:00000001"), std::string::npos);
+}
+
+TEST(SaverOnXDepths, ASixteenBitScreenIsAccepted) {
+    XSession x("640x480x16");
+    ASSERT_TRUE(x.ready());
+    ChildProcess saver;
+    ASSERT_TRUE(x.startSaver(saver, {"/s"}));
+    EXPECT_TRUE(eventually(
+        [&] {
+            const Window window = x.topLevel("Screen Saver");
+            return window != None && x.litPixels(window) > kStarsSeen;
+        },
+        kQuickly))
+        << x.saverErrors();
+    EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
+    EXPECT_EQ(saver.waitExit(kQuickly), 0);
+}
+
+TEST(SaverOnXFailures, AServerWithoutGlxEndsThroughTheApiCheckWithStatusOne) {
+    XSession x("640x480x24", {"-extension", "GLX"});
+    ASSERT_TRUE(x.ready());
+    ChildProcess saver;
+    ASSERT_TRUE(x.startSaver(saver, {"/s"}));
+    EXPECT_TRUE(dismissMessage(x, "Kestrova", "Escape"));
+    EXPECT_EQ(saver.waitExit(kQuickly * 3), 1);
+    EXPECT_NE(x.saverErrors().find("Kestrova: glXQueryExtension failed: Error "), std::string::npos)
+        << x.saverErrors();
+}
+
+} // namespace

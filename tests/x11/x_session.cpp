@@ -1,0 +1,321 @@
+#include "tests/x11/x_session.h"
+
+#include <X11/Xutil.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings) {
+        result.push_back(s.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
+// This process's environment with the given NAME=VALUE pairs put in place.
+std::vector<std::string> mergedEnvironment(const std::vector<std::string>& overrides) {
+    std::vector<std::string> merged;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& o : overrides) {
+            replaced = replaced || o.compare(0, name.size(), name) == 0;
+        }
+        if (!replaced) {
+            merged.push_back(entry);
+        }
+    }
+    merged.insert(merged.end(), overrides.begin(), overrides.end());
+    return merged;
+}
+
+pid_t spawn(std::vector<std::string> argv, std::vector<std::string> environment,
+            posix_spawn_file_actions_t* actions) {
+    std::vector<char*> args = pointers(argv);
+    std::vector<char*> env = pointers(environment);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), env.data()) != 0) {
+        return -1;
+    }
+    return pid;
+}
+
+int ignoreXErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+uint32_t bigEndian(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+
+} // namespace
+
+bool eventually(const std::function<bool()>& condition, int milliseconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        if (condition()) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+}
+
+std::string hexId(unsigned long id) {
+    char text[32];
+    std::snprintf(text, sizeof text, "0x%lx", id);
+    return text;
+}
+
+ChildProcess::~ChildProcess() {
+    if (running()) {
+        signal(SIGKILL);
+        waitExit(5000);
+    }
+}
+
+bool ChildProcess::start(const std::vector<std::string>& argv,
+                         const std::vector<std::string>& environment,
+                         const std::string& stderrPath) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    pid_ = spawn(argv, mergedEnvironment(environment), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    status_.reset();
+    return pid_ > 0;
+}
+
+std::optional<int> ChildProcess::waitExit(int milliseconds) {
+    eventually(
+        [this] {
+            if (status_ || pid_ <= 0) {
+                return true;
+            }
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            return status_.has_value();
+        },
+        milliseconds);
+    return status_;
+}
+
+bool ChildProcess::running() {
+    return pid_ > 0 && !waitExit(0).has_value();
+}
+
+void ChildProcess::signal(int number) {
+    if (pid_ > 0 && !status_) {
+        kill(pid_, number);
+    }
+}
+
+XSession::XSession(const std::string& screen, const std::vector<std::string>& serverArgs) {
+    char folderTemplate[] = "/tmp/kestrova-e2e-XXXXXX";
+    if (mkdtemp(folderTemplate) == nullptr) {
+        return;
+    }
+    folder_ = folderTemplate;
+    int ready[2];
+    if (pipe(ready) != 0) {
+        return;
+    }
+    std::vector<std::string> argv = {"Xvfb",      "-displayfd", std::to_string(ready[1]),
+                                     "-screen",   "0",          screen,
+                                     "-nolisten", "tcp",        "-noreset"};
+    argv.insert(argv.end(), serverArgs.begin(), serverArgs.end());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, ready[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, (folder_ + "/xvfb.log").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    server_ = spawn(argv, mergedEnvironment({}), &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
+    std::string number;
+    pollfd wait = {ready[0], POLLIN, 0};
+    char c = 0;
+    while (server_ > 0 && poll(&wait, 1, 10000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(ready[0]);
+    if (number.empty()) {
+        return;
+    }
+    name_ = ":" + number;
+    XSetErrorHandler(ignoreXErrors); // windows the test looks at may go away meanwhile
+    display_ = XOpenDisplay(name_.c_str());
+}
+
+XSession::~XSession() {
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+    }
+    if (server_ > 0) {
+        kill(server_, SIGTERM);
+        int status = 0;
+        waitpid(server_, &status, 0);
+    }
+    if (!folder_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+}
+
+std::vector<std::string> XSession::environment() const {
+    return {"DISPLAY=" + name_, "XDG_CONFIG_HOME=" + folder_ + "/config", "XSCREENSAVER_WINDOW="};
+}
+
+bool XSession::startSaver(ChildProcess& saver, const std::vector<std::string>& args,
+                          const std::vector<std::string>& extraEnvironment) {
+    std::vector<std::string> argv = {KESTROVA_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> env = extraEnvironment;
+    for (const std::string& entry : environment()) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& extra : extraEnvironment) {
+            replaced = replaced || extra.compare(0, name.size(), name) == 0;
+        }
+        if (!replaced) {
+            env.push_back(entry);
+        }
+    }
+    return saver.start(argv, env, folder_ + "/kestrova.err");
+}
+
+std::string XSession::saverErrors() const {
+    std::ifstream in(folder_ + "/kestrova.err");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string XSession::settingsFile() const {
+    std::ifstream in(folder_ + "/config/Tavrenith/Kestrova.reg");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int XSession::run(const std::vector<std::string>& argv) {
+    ChildProcess tool;
+    if (!tool.start(argv, environment(), folder_ + "/tools.err")) {
+        return -1;
+    }
+    return tool.waitExit(10000).value_or(-1);
+}
+
+int XSession::litPixels(Window window, int x, int y, int width, int height) {
+    const std::string path = folder_ + "/window.xwd";
+    if (run({"xwd", "-id", hexId(window), "-silent", "-out", path}) != 0) {
+        return -1;
+    }
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    if (bytes.size() < 100) {
+        return -1;
+    }
+    auto field = [&](int index) { return bigEndian(bytes.data() + 4 * index); };
+    const uint32_t headerSize = field(0);
+    const int imageWidth = static_cast<int>(field(4));
+    const int imageHeight = static_cast<int>(field(5));
+    const bool lsbFirst = field(7) == LSBFirst;
+    const uint32_t bitsPerPixel = field(11);
+    const uint32_t bytesPerLine = field(12);
+    const uint32_t colourMask = field(14) | field(15) | field(16);
+    const size_t data = headerSize + field(19) * 12;
+    // Where windows of several visuals meet, xwd stores 24-bit pixels in 32-bit units.
+    const size_t pixelBytes =
+        bitsPerPixel == 24 && bytesPerLine >= 4u * imageWidth ? 4 : (bitsPerPixel + 7) / 8;
+    if (pixelBytes < 2 || pixelBytes > 4) {
+        return -1;
+    }
+    if (width < 0) {
+        width = imageWidth;
+        height = imageHeight;
+    }
+    int lit = 0;
+    for (int row = y; row < y + height && row < imageHeight; ++row) {
+        for (int column = x; column < x + width && column < imageWidth; ++column) {
+            const size_t at = data + static_cast<size_t>(row) * bytesPerLine + column * pixelBytes;
+            if (at + pixelBytes > bytes.size()) {
+                return -1;
+            }
+            uint32_t pixel = 0;
+            for (size_t b = 0; b < pixelBytes; ++b) {
+                const uint32_t byte = bytes[at + b];
+                pixel |= lsbFirst ? byte << (8 * b) : byte << (8 * (pixelBytes - 1 - b));
+            }
+            lit += (pixel & colourMask) != 0 ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+Window XSession::topLevel(const char* title) {
+    for (const Window child : children(DefaultRootWindow(display_))) {
+        char* name = nullptr;
+        bool matches = false;
+        if (XFetchName(display_, child, &name) != 0 && name != nullptr) {
+            matches = std::strcmp(name, title) == 0;
+            XFree(name);
+        }
+        if (matches) {
+            return child;
+        }
+    }
+    return None;
+}
+
+Window XSession::makeWindow(int x, int y, int width, int height) {
+    const int screen = DefaultScreen(display_);
+    const Window window =
+        XCreateSimpleWindow(display_, RootWindow(display_, screen), x, y,
+                            static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                            BlackPixel(display_, screen), BlackPixel(display_, screen));
+    XMapWindow(display_, window);
+    XSync(display_, False);
+    return window;
+}
+
+std::vector<Window> XSession::children(Window window) {
+    Window root = None;
+    Window parent = None;
+    Window* list = nullptr;
+    unsigned count = 0;
+    std::vector<Window> result;
+    XSync(display_, False);
+    if (XQueryTree(display_, window, &root, &parent, &list, &count) != 0 && list != nullptr) {
+        result.assign(list, list + count);
+        XFree(list);
+    }
+    return result;
+}

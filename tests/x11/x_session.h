@@ -1,0 +1,77 @@
+// What the end-to-end tests drive the real saver with: an Xvfb server of their own, child
+// processes with a chosen environment, xdotool, and the screen read back through xwd.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A program started with DISPLAY and XDG_CONFIG_HOME set; its standard error goes to a file.
+class ChildProcess {
+  public:
+    ChildProcess() = default;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    ~ChildProcess(); // kills it when it still runs
+
+    bool start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               const std::string& stderrPath);
+    // The exit status once the process has ended within `milliseconds`; -1 after a signal.
+    std::optional<int> waitExit(int milliseconds);
+    bool running();
+    void signal(int number);
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+class XSession {
+  public:
+    // Starts Xvfb with one screen ("WxHxD") on a free display number, plus `serverArgs`.
+    explicit XSession(const std::string& screen = "640x480x24",
+                      const std::vector<std::string>& serverArgs = {});
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool ready() const { return display_ != nullptr; }
+    Display* display() const { return display_; }
+    const std::string& name() const { return name_; }
+    const std::string& folder() const { return folder_; }
+    std::vector<std::string> environment() const;
+
+    // Starts kestrova with `args`; extra NAME=VALUE pairs join the environment.
+    bool startSaver(ChildProcess& saver, const std::vector<std::string>& args,
+                    const std::vector<std::string>& extraEnvironment = {});
+    std::string saverErrors() const; // what kestrova wrote on standard error
+    std::string settingsFile() const;
+
+    // Runs a tool (xdotool, xwd, ...) on this display and returns its exit status.
+    int run(const std::vector<std::string>& argv);
+
+    // Number of pixels of the window that are not black, read back with xwd; in the given
+    // rectangle of it when `width` is not negative. -1 when it cannot be read.
+    int litPixels(Window window, int x = 0, int y = 0, int width = -1, int height = -1);
+    // The first top-level window with this title, or None.
+    Window topLevel(const char* title);
+    Window makeWindow(int x, int y, int width, int height);
+    std::vector<Window> children(Window window);
+
+  private:
+    pid_t server_ = -1;
+    Display* display_ = nullptr;
+    std::string name_;
+    std::string folder_;
+};
+
+// Polls `condition` until it holds or `milliseconds` have passed.
+bool eventually(const std::function<bool()>& condition, int milliseconds);
+
+std::string hexId(unsigned long id);
