@@ -1,6 +1,7 @@
 // kestrova: the screen saver on X11. The command line picks the mode; the portable host runs the
 // start-up, the frames and the teardown, and this file connects them to the X server.
 #include "platform/platform.h"
+#include "platform/posix/allocator_tuning.h"
 #include "platform/x11/gl_window.h"
 #include "platform/x11/message_dialog.h"
 #include "platform/x11/saver_loop.h"
@@ -78,6 +79,7 @@ int runSaver(const SaverCommand& command) {
 } // namespace
 
 int main(int argc, char** argv) {
+    tuneAllocatorForFrames();
     const SaverCommand command =
         parseSaverCommand(argc - 1, argv + 1, std::getenv("XSCREENSAVER_WINDOW"));
     switch (command.mode) {
