@@ -29,6 +29,8 @@ bool installStopSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    // A closed terminal as well: ending without the teardown would leave power saving off.
+    sigaction(SIGHUP, &action, nullptr);
     return true;
 }
 

@@ -1,6 +1,6 @@
-// SIGTERM and SIGINT (how XScreenSaver and a terminal end a saver) become a readable byte on a
-// pipe, so the frame loop ends the saver through its ordinary teardown. The handler does nothing
-// else.
+// SIGTERM, SIGINT and SIGHUP (how XScreenSaver and a terminal end a saver) become a readable byte
+// on a pipe, so the frame loop ends the saver through its ordinary teardown. The handler does
+// nothing else.
 #pragma once
 
 // Installs the handlers; false when the pipe cannot be made.

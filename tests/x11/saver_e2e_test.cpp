@@ -130,7 +130,7 @@ TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysButtonsAndFocusLossEndIt) {
 }
 
 TEST_F(SaverOnX, StopSignalsEndItWithZero) {
-    for (const int stop : {SIGTERM, SIGINT}) {
+    for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(stop);
         ChildProcess saver;
         startFullScreen(saver);
