@@ -140,6 +140,16 @@ TEST_F(SaverOnX, StopSignalsEndItWithZero) {
     }
 }
 
+TEST_F(SaverOnX, VsyncOffRunsWhereTheDriverHasNoSwapControl) {
+    x.writeSettings("\"VsyncEnabled\"=dword:00000000\n");
+    ChildProcess saver;
+    startFullScreen(saver);
+    EXPECT_TRUE(starsOnScreen(kQuickly));
+    EXPECT_NE(x.settingsFile().find("\"VsyncEnabled\"=dword:00000000"), std::string::npos);
+    EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
+    expectClosesWithZero(saver);
+}
+
 TEST_F(SaverOnX, ASecondFullScreenSaverEndsWithZeroAndLeavesTheFirstOnTop) {
     ChildProcess first;
     startFullScreen(first);

@@ -224,6 +224,13 @@ std::string XSession::settingsFile() const {
     return text.str();
 }
 
+void XSession::writeSettings(const std::string& valueLines) const {
+    std::filesystem::create_directories(folder_ + "/config/Tavrenith");
+    std::ofstream(folder_ + "/config/Tavrenith/Kestrova.reg")
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
+        << valueLines;
+}
+
 int XSession::run(const std::vector<std::string>& argv) {
     ChildProcess tool;
     if (!tool.start(argv, environment(), folder_ + "/tools.err")) {

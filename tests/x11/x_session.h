@@ -52,6 +52,8 @@ class XSession {
                     const std::vector<std::string>& extraEnvironment = {});
     std::string saverErrors() const; // what kestrova wrote on standard error
     std::string settingsFile() const;
+    // Writes the settings file before a start, with these value lines under the saver's key.
+    void writeSettings(const std::string& valueLines) const;
 
     // Runs a tool (xdotool, xwd, ...) on this display and returns its exit status.
     int run(const std::vector<std::string>& argv);
