@@ -15,9 +15,12 @@
 #include "saver/host/time_source.h"
 #include "saver/imagery/cloud_handover.h"
 
+#include <GL/gl.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 // The wrapped symbols are the functions' C++ names (platformRequestClose(),
 // platformDisableVsync()).
@@ -60,11 +63,13 @@ int main(int argc, char** argv) {
         screenInfo.maxTextureSize = static_cast<int>(std::strtol(argv[3], nullptr, 10));
     }
     hostGlWindowSized(kSize, kSize);
+    std::vector<unsigned char> pixels(kSize * kSize * 3);
     std::printf("cloudImageSize %d\nvsyncOff %d\n", cloudImageSize, vsyncOffCalls);
     // The host stops painting once a close was asked for; going on shows it is asked only once.
     for (long frame = 0; frame < frames; ++frame) {
         advanceDrivenTime(std::llround(frameSeconds * 1e9));
         hostPaint();
+        context.readRgb(pixels.data()); // each frame really drawn, as on a screen
     }
     hostGlWindowDestroying();
     context.destroy();
