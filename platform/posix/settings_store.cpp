@@ -10,7 +10,7 @@ struct StoreKey {
     std::string section; // the key's name inside the file
     std::string file;
     std::string lockFile;
-    StoreLockResult lock = StoreLockResult::Failed;
+    StoreLockResult lock = StoreLockResult::ReadOnly;
 };
 
 namespace {
@@ -57,8 +57,7 @@ StoreKey* platformStoreOpen(const char* keyPath) {
     auto* key = new StoreKey{std::string("HKEY_CURRENT_USER\\") + keyPath, file, file + ".lock"};
     key->lock = acquireStoreLock(key->lockFile);
     std::string text;
-    if (key->lock == StoreLockResult::Failed ||
-        readSettingsFile(file, text) == SettingsFileState::Unreadable) {
+    if (readSettingsFile(file, text) == SettingsFileState::Unreadable) {
         platformStoreClose(key);
         return nullptr;
     }

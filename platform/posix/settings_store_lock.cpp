@@ -11,8 +11,10 @@
 namespace {
 
 // A writer holds the lock for one small file write; waiting longer than this means something is
-// wrong with the other process, and the saver goes on with its defaults rather than hang.
-constexpr int kLockWaitMilliseconds = 5000;
+// wrong with the other process, and the saver goes on without writing rather than hang. After
+// one such wait the process only tries, so that a start with many settings waits once.
+constexpr int kLockWaitMilliseconds = 2000;
+bool lockLooksStuck = false;
 
 struct HeldLock {
     std::string file;
@@ -67,19 +69,17 @@ StoreLockResult acquireStoreLock(const std::string& lockFile) {
     if (fd < 0) {
         return StoreLockResult::ReadOnly; // the thread lock stays held until release
     }
-    if (!lockWithin(fd, kLockWaitMilliseconds)) {
+    if (!lockWithin(fd, lockLooksStuck ? 0 : kLockWaitMilliseconds)) {
+        lockLooksStuck = true;
         close(fd);
-        processLock().unlock();
-        return StoreLockResult::Failed;
+        return StoreLockResult::ReadOnly;
     }
+    lockLooksStuck = false;
     heldLocks().push_back(HeldLock{lockFile, fd, 1});
     return StoreLockResult::Held;
 }
 
 void releaseStoreLock(const std::string& lockFile, StoreLockResult acquired) {
-    if (acquired == StoreLockResult::Failed) {
-        return;
-    }
     if (acquired == StoreLockResult::Held) {
         std::vector<HeldLock>& locks = heldLocks();
         for (size_t i = 0; i < locks.size(); ++i) {

@@ -6,8 +6,9 @@
 
 enum class StoreLockResult {
     Held,     // this process alone may change the file until the lock is released
-    ReadOnly, // no lock file can be made here: the file may be read but not written
-    Failed,   // another process holds the lock for too long
+    ReadOnly, // no lock to be had (no lock file can be made here, or another process holds the
+              // lock for too long): the file may be read, since it is only ever replaced whole,
+              // but not written
 };
 
 StoreLockResult acquireStoreLock(const std::string& lockFile);

@@ -4,9 +4,11 @@
 #include "saver/settings/registry_setting.h"
 #include "tests/settings/store_folder.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +177,21 @@ TEST_F(StoreRightsTest, ReadOnlyFileInAWritableFolderIsNotReplacedBehindItsOwner
         return close.get() == 9 ? 0 : 1;
     });
     EXPECT_EQ(readRaw(settingsFile), settingsFileStart() + "\"BCS\"=dword:0000003c\n");
+}
+
+TEST_F(DamagedStoreTest, ALockHeldTooLongByAnotherProgramLeavesTheStoreReadOnly) {
+    writeSettings("\"BCS\"=dword:0000003c\n");
+    const int lock = open((settingsFile + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0); // a descriptor of its own: as if another process held it
+    RegistryInt close(kKeyPath, "BCS", 0);
+    EXPECT_EQ(close.get(), 60); // read all the same: the file is only ever replaced whole
+    close.set(5);
+    EXPECT_EQ(close.get(), 5);
+    EXPECT_EQ(readRaw(settingsFile), settingsFileStart() + "\"BCS\"=dword:0000003c\n");
+    ::close(lock);
+    close.set(6);
+    EXPECT_EQ(RegistryInt(kKeyPath, "BCS", 0).get(), 6);
 }
 
 TEST_F(DamagedStoreTest, UnusableConfigHomeGivesDefaults) {
