@@ -15,7 +15,9 @@ namespace {
 // read past its end.
 bool readExact(const std::vector<uint8_t>& bytes, TgaImage& image) {
     std::unique_ptr<unsigned char[]> exact(new unsigned char[bytes.size() + 1]);
-    std::memcpy(exact.get(), bytes.data(), bytes.size());
+    if (!bytes.empty()) {
+        std::memcpy(exact.get(), bytes.data(), bytes.size());
+    }
     return readTga(exact.get(), bytes.size(), image);
 }
 
