@@ -57,7 +57,7 @@ std::vector<uint8_t> encodeTga(const Image& image) {
     out.push_back(0);            // no image ID
     out.push_back(0);            // no colour map
     out.push_back(2);            // uncompressed true colour
-    out.insert(out.end(), 5, 0); // colour map specification
+    out.insert(out.end(), 5, 0); // colour map fields
     putLe16(out, 0);             // x origin
     putLe16(out, 0);             // y origin
     putLe16(out, static_cast<uint32_t>(image.width));
