@@ -1,4 +1,5 @@
 #include "platform/headless/egl_context.h"
+#include "platform/headless/keep_gl_driver.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <EGL/egl.h>
@@ -50,6 +51,7 @@ bool HeadlessGlContext::create(int width, int height) {
         eglTerminate(display);
         return false;
     }
+    keepGlDriverLoaded();
     display_ = display;
     context_ = context;
     width_ = width;

@@ -1,7 +1,5 @@
 #include "tests/imagery/gl_environment.h"
 
-#include "tests/imagery/keep_gl_driver.h"
-
 #include "platform/headless/egl_context.h"
 #include "saver/host/screen_info.h"
 
@@ -19,7 +17,6 @@ class GlEnvironment : public ::testing::Environment {
     void SetUp() override {
         context = new HeadlessGlContext;
         ASSERT_TRUE(context->create(kWindowWidth, kWindowHeight)) << "no headless GL context";
-        keepGlDriverLoaded();
         GLint maxSize = 0;
         glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
         screenInfo.maxTextureSize = maxSize;

@@ -3,7 +3,6 @@
 #include "platform/platform.h"
 #include "saver/imagery/jpeg_decoder.h"
 #include "tests/gl/offscreen_saver.h"
-#include "tests/imagery/keep_gl_driver.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,6 @@ class PreviewModeTest : public ::testing::Test {
     static void SetUpTestSuite() {
         saver_ = new OffscreenSaver(kWidth, kHeight, 5, true);
         ASSERT_TRUE(saver_->ready());
-        keepGlDriverLoaded();
         saver_->runFor(1.0);
         early_ = new Image(saver_->grab());
         saver_->runFor(3.0);

@@ -1,4 +1,4 @@
-#include "tests/imagery/keep_gl_driver.h"
+#include "platform/headless/keep_gl_driver.h"
 
 #include <dlfcn.h>
 #include <link.h>
