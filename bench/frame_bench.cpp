@@ -1,7 +1,7 @@
 // Cost of one saver frame on the offscreen context at 1920 x 1080, beside its floor: a frame that
 // only clears the picture, measured in the same run.
 #include "platform/headless/egl_context.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/offscreen_start.h"
 #include "saver/camera/random.h"
 #include "saver/host/host_events.h"
 #include "saver/host/screen_info.h"
@@ -24,16 +24,9 @@ bool startSaver() {
     if (!context.create(kWidth, kHeight)) {
         return false;
     }
-    useDrivenTime(0);
-    seedRand15(1);
-    screenInfo.screenWidth = screenInfo.clientWidth = kWidth;
-    screenInfo.screenHeight = screenInfo.clientHeight = kHeight;
-    screenInfo.colourBits = 32;
-    hostGlWindowCreated(!currentContextIsSoftware());
-    hostGlWindowSized(kWidth, kHeight);
+    startOffscreenSaver({.width = kWidth, .height = kHeight});
     for (int i = 0; i < 300; ++i) { // five seconds in: the field has faded in and spread
-        advanceDrivenTime(kFrameNanoseconds);
-        hostPaint();
+        paintOffscreenFrame(kFrameNanoseconds);
     }
     glFinish();
     return true;
@@ -48,8 +41,7 @@ void floorClearOnly(benchmark::State& state) {
 
 void saverFrame(benchmark::State& state) {
     for (auto _ : state) {
-        advanceDrivenTime(kFrameNanoseconds);
-        hostPaint();
+        paintOffscreenFrame(kFrameNanoseconds);
         glFinish();
     }
 }

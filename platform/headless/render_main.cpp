@@ -1,6 +1,7 @@
 // kestrova-render: runs the saver offscreen on driven time and writes its frames as PNG files.
 #include "platform/headless/egl_context.h"
 #include "platform/headless/headless_platform.h"
+#include "platform/headless/offscreen_start.h"
 #include "platform/headless/png_writer.h"
 #include "platform/posix/allocator_tuning.h"
 #include "saver/camera/random.h"
@@ -105,25 +106,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto frameNanoseconds = static_cast<int64_t>(std::llround(o.frameSeconds * 1e9));
-    useDrivenTime(0);
-    seedRand15(o.seed);
-    screenInfo.isPreview = o.preview;
-    screenInfo.screenWidth = o.width;
-    screenInfo.screenHeight = o.height;
-    screenInfo.clientWidth = o.width;
-    screenInfo.clientHeight = o.height;
-    screenInfo.colourBits = 32;
-
-    hostGlWindowCreated(!currentContextIsSoftware());
-    hostGlWindowSized(o.width, o.height);
+    startOffscreenSaver(
+        {.width = o.width, .height = o.height, .seed = o.seed, .preview = o.preview});
 
     std::vector<unsigned char> pixels(static_cast<size_t>(o.width) * o.height * 3);
     std::vector<double> frameCosts;
     char path[4096];
     for (int frame = 0; frame < o.frames && !headlessCloseRequested(); ++frame) {
-        advanceDrivenTime(frameNanoseconds);
         const auto before = std::chrono::steady_clock::now();
-        hostPaint();
+        paintOffscreenFrame(frameNanoseconds);
         glFinish();
         frameCosts.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());

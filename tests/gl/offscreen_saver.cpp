@@ -1,6 +1,6 @@
 #include "tests/gl/offscreen_saver.h"
 
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/offscreen_start.h"
 #include "saver/camera/random.h"
 #include "saver/host/host_events.h"
 #include "saver/host/screen_info.h"
@@ -21,14 +21,7 @@ OffscreenSaver::OffscreenSaver(int width, int height, uint32_t seed, bool previe
         ADD_FAILURE() << "no headless GL context";
         return;
     }
-    useDrivenTime(0);
-    seedRand15(seed);
-    screenInfo.isPreview = preview;
-    screenInfo.screenWidth = screenInfo.clientWidth = width;
-    screenInfo.screenHeight = screenInfo.clientHeight = height;
-    screenInfo.colourBits = 32;
-    hostGlWindowCreated(!currentContextIsSoftware());
-    hostGlWindowSized(width, height);
+    startOffscreenSaver({.width = width, .height = height, .seed = seed, .preview = preview});
     ready_ = true;
 }
 
@@ -40,8 +33,7 @@ OffscreenSaver::~OffscreenSaver() {
 }
 
 void OffscreenSaver::paintOne(double frameSeconds) {
-    advanceDrivenTime(static_cast<int64_t>(std::llround(frameSeconds * 1e9)));
-    hostPaint();
+    paintOffscreenFrame(static_cast<int64_t>(std::llround(frameSeconds * 1e9)));
 }
 
 void OffscreenSaver::runFor(double seconds, double frameSeconds) {

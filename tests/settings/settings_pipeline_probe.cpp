@@ -7,7 +7,7 @@
 // "close S" per request to close the saver, with the running time S of the frame that made it.
 // The platform calls are counted on their way through (linked with --wrap); they still run.
 #include "platform/headless/egl_context.h"
-#include "platform/headless/headless_platform.h"
+#include "platform/headless/offscreen_start.h"
 #include "saver/camera/random.h"
 #include "saver/host/frame_clock.h"
 #include "saver/host/host_events.h"
@@ -53,22 +53,13 @@ int main(int argc, char** argv) {
     if (!context.create(kSize, kSize)) {
         return 1;
     }
-    useDrivenTime(0);
-    seedRand15(1);
-    screenInfo.screenWidth = screenInfo.clientWidth = kSize;
-    screenInfo.screenHeight = screenInfo.clientHeight = kSize;
-    screenInfo.colourBits = 32;
-    hostGlWindowCreated(!currentContextIsSoftware());
-    if (argc == 4) {
-        screenInfo.maxTextureSize = static_cast<int>(std::strtol(argv[3], nullptr, 10));
-    }
-    hostGlWindowSized(kSize, kSize);
+    const int maxTexture = argc == 4 ? static_cast<int>(std::strtol(argv[3], nullptr, 10)) : 0;
+    startOffscreenSaver({.width = kSize, .height = kSize, .maxTextureSize = maxTexture});
     std::vector<unsigned char> pixels(kSize * kSize * 3);
     std::printf("cloudImageSize %d\nvsyncOff %d\n", cloudImageSize, vsyncOffCalls);
     // The host stops painting once a close was asked for; going on shows it is asked only once.
     for (long frame = 0; frame < frames; ++frame) {
-        advanceDrivenTime(std::llround(frameSeconds * 1e9));
-        hostPaint();
+        paintOffscreenFrame(std::llround(frameSeconds * 1e9));
         context.readRgb(pixels.data()); // each frame really drawn, as on a screen
     }
     hostGlWindowDestroying();
