@@ -2,10 +2,7 @@
 #include "platform/headless/headless_platform.h"
 #include "platform/platform.h"
 
-#include <GL/gl.h>
-
 #include <cstdio>
-#include <cstring>
 
 namespace {
 bool closeRequested = false;
@@ -44,14 +41,4 @@ void platformSetLowPowerActive(bool active) {
 
 int platformVersionClass() {
     return 7;
-}
-
-bool currentContextIsSoftware() {
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    if (renderer == nullptr) {
-        return true;
-    }
-    return std::strstr(renderer, "llvmpipe") != nullptr ||
-           std::strstr(renderer, "softpipe") != nullptr ||
-           std::strstr(renderer, "swrast") != nullptr;
 }

@@ -3,5 +3,3 @@
 
 // True once the saver asked its own window to close.
 bool headlessCloseRequested();
-// True when the current GL context renders in software (Mesa's llvmpipe, softpipe, swrast).
-bool currentContextIsSoftware();

@@ -1,6 +1,6 @@
 #include "platform/headless/offscreen_start.h"
 
-#include "platform/headless/headless_platform.h"
+#include "platform/posix/software_renderer.h"
 #include "saver/camera/random.h"
 #include "saver/host/host_events.h"
 #include "saver/host/screen_info.h"

@@ -1,6 +1,7 @@
 #include "platform/x11/gl_window.h"
 
 #include "platform/platform.h"
+#include "platform/posix/software_renderer.h"
 #include "platform/x11/saver_target.h"
 #include "platform/x11/x11_display.h"
 #include "saver/host/diagnostics.h"
@@ -124,13 +125,6 @@ void makeOwnWindow(XVisualInfo* visual) {
     XStoreName(x11Display, glWindow.window, title);
 }
 
-bool isSoftwareRenderer() {
-    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    return renderer == nullptr || std::strstr(renderer, "llvmpipe") != nullptr ||
-           std::strstr(renderer, "softpipe") != nullptr ||
-           std::strstr(renderer, "swrast") != nullptr;
-}
-
 } // namespace
 
 void createSaverGlWindow() {
@@ -174,7 +168,7 @@ void createSaverGlWindow() {
     platformSetLastError(0);
     checkX11(glXMakeCurrent(x11Display, glWindow.window, glWindow.context), "glXMakeCurrent");
 
-    hostGlWindowCreated(!isSoftwareRenderer());
+    hostGlWindowCreated(!currentContextIsSoftware());
     hostGlWindowSized(glWindow.width, glWindow.height);
 
     if (glWindow.ownsWindow) {
