@@ -190,20 +190,8 @@ TEST_F(FontTest, NothingIsDrawnWithoutAFontTexture) {
 }
 
 TEST_F(FontTest, LeavesTheProjectionSelectedAndUnchanged) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1, 1, 0, -1, 1);
-    double before[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, before);
-    glMatrixMode(GL_MODELVIEW);
-    drawText(0.1, 0.1, white_, "xyz");
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_PROJECTION);
-    double after[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, after);
-    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    expectOverlayDrawLeavesProjectionSelectedAndUnchanged(
+        [&] { drawText(0.1, 0.1, white_, "xyz"); });
 }
 
 TEST_F(FontTest, CentredTextOfTenCharactersStartsAtPointFourFive) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -94,4 +95,21 @@ int boundTextureWidth(int level) {
     GLint width = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
     return width;
+}
+
+void expectOverlayDrawLeavesProjectionSelectedAndUnchanged(const std::function<void()>& draw) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 1, 1, 0, -1, 1);
+    double before[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, before);
+    glMatrixMode(GL_MODELVIEW);
+    draw();
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_PROJECTION);
+    double after[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, after);
+    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }

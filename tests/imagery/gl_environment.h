@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 constexpr int kWindowWidth = 800;
@@ -33,3 +34,6 @@ void resetDrawingState();
 // Level `level` of the bound 2-D texture, `channels` 3 (RGB) or 4 (RGBA), rows bottom first.
 std::vector<unsigned char> readBoundTexture(int level, int channels);
 int boundTextureWidth(int level);
+// Runs an overlay draw with a projection set up and the model-view selected, then expects the
+// projection to be selected, its matrix unchanged and texturing off again.
+void expectOverlayDrawLeavesProjectionSelectedAndUnchanged(const std::function<void()>& draw);

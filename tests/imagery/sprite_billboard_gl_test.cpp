@@ -99,20 +99,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteVisibility,
                          });
 
 TEST_F(ScreenSpriteTest, LeavesTheProjectionSelectedAndUnchanged) {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 1, 1, 0, -1, 1);
-    double before[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, before);
-    glMatrixMode(GL_MODELVIEW);
-    makeSprite(0.5, 0.5, 0.2)->drawOverlay();
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_PROJECTION);
-    double after[16];
-    glGetDoublev(GL_PROJECTION_MATRIX, after);
-    EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    expectOverlayDrawLeavesProjectionSelectedAndUnchanged(
+        [&] { makeSprite(0.5, 0.5, 0.2)->drawOverlay(); });
 }
 
 TEST_F(ScreenSpriteTest, WithoutAPictureSizeNothingIsDrawn) {
