@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the saver: full screen on the display when there is
 # one, otherwise offscreen, writing frames as PNG files and printing their paths.
+# KESTROVA_FRAMES (output folder) and KESTROVA_SECONDS (saver time) change the offscreen run.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 "$top/scripts/install-deps.sh"
@@ -8,6 +9,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 if [ -n "${DISPLAY:-}" ] && [ -x "$top/build/bin/kestrova" ]; then
     exec "$top/build/bin/kestrova" /s
 fi
-echo "No display: rendering 30 seconds of the saver offscreen to $top/out/frames" >&2
-exec "$top/build/bin/kestrova-render" --size 1280x720 --seconds 30 --frame-seconds 0.04 \
-    --every 25 --seed 1 --out "$top/out/frames"
+frames=${KESTROVA_FRAMES:-$top/out/frames}
+seconds=${KESTROVA_SECONDS:-30}
+echo "No display: rendering $seconds seconds of the saver offscreen to $frames" >&2
+exec "$top/build/bin/kestrova-render" --size 1280x720 --seconds "$seconds" --frame-seconds 0.04 \
+    --every 25 --seed 1 --out "$frames"

@@ -12,14 +12,13 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -97,8 +96,13 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
-    if (mkdir(o.out.c_str(), 0755) != 0 && errno != EEXIST) {
-        std::fprintf(stderr, "kestrova-render: cannot create %s\n", o.out.c_str());
+    // The output folder and its parents are made as needed (a fresh clone has no out/).
+    std::error_code made;
+    std::filesystem::create_directories(o.out, made);
+    if (made || !std::filesystem::is_directory(o.out)) {
+        const std::string reason = made ? made.message() : std::string("not a folder");
+        std::fprintf(stderr, "kestrova-render: cannot create %s: %s\n", o.out.c_str(),
+                     reason.c_str());
         return 1;
     }
     HeadlessGlContext context;
