@@ -167,10 +167,13 @@ int logRowCount(const char* text) {
     return rowCount(text, rowCharacters(kLogLeft));
 }
 
-void scrollLog(int totalRows) {
+int logRowsThatFit() {
     // Rows fit while they stay a row above the performance note; one row is kept spare for a
     // row moved down past the channel label.
     const double step = rowStep();
-    const int fitting = static_cast<int>((kPerformanceNoteY - step - logLineY) / step);
-    logRowsToSkip = std::max(0, totalRows - std::max(fitting, 1));
+    return std::max(1, static_cast<int>((kPerformanceNoteY - step - 0.02) / step));
+}
+
+void scrollLog(int totalRows) {
+    logRowsToSkip = std::max(0, totalRows - logRowsThatFit());
 }

@@ -19,6 +19,8 @@ void drawFeedLabel();
 void logLine(const char* text);
 void resetLogLines();
 int logRowCount(const char* text);
+// Rows of the log that stand above the hardware notes.
+int logRowsThatFit();
 // Before the lines of a log of `totalRows` rows: its oldest rows are left out where the whole log
 // would reach down to the hardware notes.
 void scrollLog(int totalRows);
