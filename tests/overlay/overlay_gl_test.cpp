@@ -194,6 +194,33 @@ TEST(ReadoutsGl, ShowTextOverlaysGatesOnlyTheLabelsAndTheNotesFollowStartsTimeAn
     }
 }
 
+// Text cut by the window's edge leaves lit pixels on the outermost columns and rows.
+int litOnTheEdges(const Image& image) {
+    const int w = image.width;
+    const int h = image.height;
+    return litIn(image, 0, 0, 2, h) + litIn(image, w - 2, 0, w, h) + litIn(image, 0, 0, w, 1) +
+           litIn(image, 0, h - 1, w, h);
+}
+
+TEST(ReadoutsGl, AtTheSmallestWindowTheLogNotesAndLabelsStayInside) {
+    useUtc();
+    OffscreenSaver saver(OffscreenStart{.width = 320, .height = 240, .seed = 4});
+    ASSERT_TRUE(saver.ready());
+    UCS.value = 0; // the performance note too (the context is software)
+    for (int frame = 0; frame < 300 && currentConnectionStep < 12; ++frame) {
+        saver.paintOne(0.05);
+        ASSERT_EQ(litOnTheEdges(saver.grab()), 0) << "frame " << frame;
+    }
+    for (const int minute : {13, 15}) { // bottom line, top line
+        SCOPED_TRACE(minute);
+        useDrivenTime(0, 1700000000 + (minute - 13) * 60); // 22:13:20 or 22:15:20 UTC
+        currentConnectionStep = kConnectionStepCount;      // feed label instead of the log
+        const Image image = overlaysOnly(saver);
+        EXPECT_EQ(litOnTheEdges(image), 0);
+        EXPECT_GT(litIn(image, 0, 0, 320, 240), 1000);
+    }
+}
+
 TEST(ConnectionLogGl, APreviewAdvancesTheSequenceButNeverDrawsIt) {
     OffscreenSaver saver(OffscreenStart{.width = 320, .height = 240, .seed = 4, .preview = true});
     ASSERT_TRUE(saver.ready());
