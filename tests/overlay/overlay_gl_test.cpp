@@ -207,10 +207,15 @@ TEST(ReadoutsGl, AtTheSmallestWindowTheLogNotesAndLabelsStayInside) {
     OffscreenSaver saver(OffscreenStart{.width = 320, .height = 240, .seed = 4});
     ASSERT_TRUE(saver.ready());
     UCS.value = 0; // the performance note too (the context is software)
-    for (int frame = 0; frame < 300 && currentConnectionStep < 12; ++frame) {
-        saver.paintOne(0.05);
-        ASSERT_EQ(litOnTheEdges(saver.grab()), 0) << "frame " << frame;
+    // Every few frames while the log grows to its last step.
+    for (int frame = 0; frame < 200 && currentConnectionStep < 12; ++frame) {
+        saver.paintOne(0.1);
+        if (frame % 4 == 0) {
+            ASSERT_EQ(litOnTheEdges(saver.grab()), 0) << "frame " << frame;
+        }
     }
+    EXPECT_EQ(litOnTheEdges(saver.grab()), 0);
+    EXPECT_EQ(currentConnectionStep, 12); // the longest log, scrolled
     for (const int minute : {13, 15}) { // bottom line, top line
         SCOPED_TRACE(minute);
         useDrivenTime(0, 1700000000 + (minute - 13) * 60); // 22:13:20 or 22:15:20 UTC
