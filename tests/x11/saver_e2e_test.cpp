@@ -4,8 +4,13 @@
 
 #include "tests/x11/x_session.h"
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -146,6 +151,57 @@ TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysButtonsAndFocusLossEndIt) {
     EXPECT_TRUE(eventually(
         [&] { return x.saverErrors().find("configuration is not available") != std::string::npos; },
         kQuickly));
+}
+
+// Number of bytes of a 24-bit BMP's pixel block that are not 0, or -1 when the file is not a
+// whole screenshot of the session's screen.
+long litBytesOfScreenshot(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() != 54u + kWidth * 3 * kHeight || bytes.compare(0, 2, "BM") != 0) {
+        return -1;
+    }
+    return std::count_if(bytes.begin() + 54, bytes.end(), [](char c) { return c != 0; });
+}
+
+TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedIfReadOnly) {
+    ChildProcess saver;
+    startFullScreen(saver);
+    ASSERT_TRUE(starsOnScreen(kQuickly));
+    const std::string beside = x.programFolder() + "/ksv_screenshot_";
+    for (const char* number : {"000", "001"}) {
+        EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
+        EXPECT_TRUE(eventually([&] { return litBytesOfScreenshot(beside + number + ".bmp") > 20; },
+                               kQuickly))
+            << number;
+    }
+    expectStillRunning(saver);
+    EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
+    expectClosesWithZero(saver);
+
+    // An installed program's folder is read-only: the file goes to the folder it was started in.
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "a read-only folder does not stop root";
+    }
+    std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const std::filesystem::path testFolder = std::filesystem::current_path();
+    const std::string startedIn = x.folder() + "/started-in";
+    std::filesystem::create_directories(startedIn);
+    std::filesystem::current_path(startedIn);
+    ChildProcess installed;
+    startFullScreen(installed);
+    std::filesystem::current_path(testFolder);
+    ASSERT_TRUE(starsOnScreen(kQuickly));
+    EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
+    // 000 and 001 exist beside the program and 002 was tried there: the counter goes on at 003.
+    EXPECT_TRUE(eventually(
+        [&] { return litBytesOfScreenshot(startedIn + "/ksv_screenshot_003.bmp") > 20; }, kQuickly))
+        << x.saverErrors();
+    std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
+    expectClosesWithZero(installed);
 }
 
 TEST_F(SaverOnX, StopSignalsEndItWithZero) {
