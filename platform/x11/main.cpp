@@ -1,5 +1,6 @@
 // kestrova: the screen saver on X11. The command line picks the mode; the portable host runs the
 // start-up, the frames and the teardown, and this file connects them to the X server.
+#include "platform/gtk/settings_sheet.h"
 #include "platform/platform.h"
 #include "platform/posix/allocator_tuning.h"
 #include "platform/x11/gl_window.h"
@@ -20,11 +21,6 @@
 namespace {
 
 constexpr int kRefusedStatus = 255; // the screen saver library's -1
-
-int runConfiguration() {
-    std::fprintf(stderr, "kestrova: configuration is not available in this build\n");
-    return 0;
-}
 
 void pointerPosition(int& x, int& y) {
     Window rootReturn = None;
@@ -84,7 +80,7 @@ int main(int argc, char** argv) {
         parseSaverCommand(argc - 1, argv + 1, std::getenv("XSCREENSAVER_WINDOW"));
     switch (command.mode) {
     case SaverMode::Configure:
-        return runConfiguration();
+        return runSettingsSheet(command.window);
     case SaverMode::Password:
     case SaverMode::Invalid:
         return kRefusedStatus;

@@ -106,6 +106,7 @@ TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysButtonsAndFocusLossEndIt) {
         {"a letter", {"key", "a"}},
         {"a modifier", {"key", "Shift_L"}},
         {"F1", {"key", "F1"}},
+        {"the letter F", {"key", "f"}},
         {"the left button", {"click", "1"}},
         {"the right button", {"click", "3"}},
         {"focus loss", {}},
@@ -128,10 +129,8 @@ TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysButtonsAndFocusLossEndIt) {
         }
         expectClosesWithZero(saver);
     }
-    // F1 asked for the configuration: the saver started itself with /c.
-    EXPECT_TRUE(eventually(
-        [&] { return x.saverErrors().find("configuration is not available") != std::string::npos; },
-        kQuickly));
+    // F1 asked for the configuration: the saver started itself with /c, and the sheet shows.
+    EXPECT_TRUE(eventually([&] { return x.topLevel(" Kestrova") != None; }, kQuickly * 2));
 }
 
 // Number of bytes of a 24-bit BMP's pixel block that are not 0, or -1 when the file is not a

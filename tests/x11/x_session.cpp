@@ -189,7 +189,8 @@ XSession::~XSession() {
 }
 
 std::vector<std::string> XSession::environment() const {
-    return {"DISPLAY=" + name_, "XDG_CONFIG_HOME=" + folder_ + "/config", "XSCREENSAVER_WINDOW="};
+    return {"DISPLAY=" + name_, "XDG_CONFIG_HOME=" + folder_ + "/config",
+            "XDG_RUNTIME_DIR=" + folder_, "XSCREENSAVER_WINDOW="};
 }
 
 std::string XSession::programFolder() const {
