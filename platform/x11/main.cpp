@@ -12,15 +12,45 @@
 #include "saver/host/command_line.h"
 #include "saver/host/diagnostics.h"
 #include "saver/host/host_events.h"
+#include "saver/host/run_switches.h"
 #include "saver/host/saver_window.h"
 #include "saver/host/screen_info.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr int kRefusedStatus = 255; // the screen saver library's -1
+
+constexpr char kUsage[] =
+    "Usage: kestrova [MODE] [SWITCHES]\n"
+    "A space screen saver: the live feed of a space probe.\n"
+    "\n"
+    "Modes:\n"
+    "  (none), /c        the settings sheet\n"
+    "  /c:ID             the settings sheet in front of window ID\n"
+    "  /s                full screen until a key, a click or a move of the mouse\n"
+    "  /p ID             the small preview inside window ID\n"
+    "  --root            as an XScreenSaver hack, in $XSCREENSAVER_WINDOW or the root window\n"
+    "  --window-id ID    as an XScreenSaver hack, in window ID (decimal or 0x...)\n"
+    "\n"
+    "Switches for this run only (the stored settings stay as they are):\n"
+    "  --text-overlays, --no-text-overlays\n"
+    "  --monitor-power-saving, --no-monitor-power-saving\n"
+    "  --fast-codec, --no-fast-codec\n"
+    "  -h, --help        this text\n";
+
+bool asksForUsage(const std::vector<const char*>& args) {
+    for (const char* arg : args) {
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
 
 void pointerPosition(int& x, int& y) {
     Window rootReturn = None;
@@ -76,8 +106,13 @@ int runSaver(const SaverCommand& command) {
 
 int main(int argc, char** argv) {
     tuneAllocatorForFrames();
-    const SaverCommand command =
-        parseSaverCommand(argc - 1, argv + 1, std::getenv("XSCREENSAVER_WINDOW"));
+    const std::vector<const char*> args = applyRunSwitches(argc - 1, argv + 1);
+    if (asksForUsage(args)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const SaverCommand command = parseSaverCommand(static_cast<int>(args.size()), args.data(),
+                                                   std::getenv("XSCREENSAVER_WINDOW"));
     switch (command.mode) {
     case SaverMode::Configure:
         return runSettingsSheet(command.window);
