@@ -72,6 +72,12 @@ int runSaver(const SaverCommand& command) {
     checkApi(x11Display, "XOpenDisplay");
 
     if (!findSaverTarget(command)) {
+        if (command.window == 0) {
+            std::fprintf(stderr, "kestrova: the window id is missing or not a number\n");
+        } else {
+            std::fprintf(stderr, "kestrova: no window has the id 0x%llx\n",
+                         static_cast<unsigned long long>(command.window));
+        }
         return kRefusedStatus;
     }
     const bool fullScreen = command.mode == SaverMode::FullScreen;
@@ -83,6 +89,9 @@ int runSaver(const SaverCommand& command) {
 
     SaverWindowSetUp setUp;
     setUp.closesOnInput = fullScreen;
+    // In the modes XScreenSaver starts, its daemon owns monitor power (its own DPMS settings).
+    setUp.leavesMonitorPowerAlone =
+        command.mode == SaverMode::XScreenSaver || command.mode == SaverMode::Embedded;
     pointerPosition(setUp.pointerX, setUp.pointerY);
     setUp.readDisplay = readSaverDisplay;
     setUp.createGlWindow = createSaverGlWindow;
@@ -99,6 +108,7 @@ int runSaver(const SaverCommand& command) {
     destroySaverGlWindow();
     XCloseDisplay(x11Display);
     x11Display = nullptr;
+    endByStopSignal();
     return 0;
 }
 

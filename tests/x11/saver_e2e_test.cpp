@@ -184,14 +184,17 @@ TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedI
     expectClosesWithZero(installed);
 }
 
-TEST_F(SaverOnX, StopSignalsEndItWithZero) {
+TEST_F(SaverOnX, StopSignalsEndItThroughTheTeardownAndThenByThatSameSignal) {
     for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(stop);
         ChildProcess saver;
         startFullScreen(saver);
         ASSERT_TRUE(starsOnScreen(kQuickly));
         saver.signal(stop);
-        expectClosesWithZero(saver);
+        EXPECT_EQ(saver.waitExit(kQuickly), -1) << x.saverErrors();
+        EXPECT_EQ(saver.endSignal(), stop);
+        EXPECT_EQ(saverWindow(), static_cast<Window>(None));
+        EXPECT_EQ(x.saverErrors(), ""); // no error report from a cut-off teardown
     }
 }
 
@@ -271,10 +274,11 @@ TEST_F(SaverOnX, AsAnXScreenSaverHackItDrawsIntoItsWindowUntilSigterm) {
     EXPECT_EQ(x.run({"xdotool", "mousemove", "100", "100", "key", "a"}), 0);
     expectStillRunning(saver);
     saver.signal(SIGTERM);
-    EXPECT_EQ(saver.waitExit(kQuickly), 0);
+    EXPECT_EQ(saver.waitExit(kQuickly), -1);
+    EXPECT_EQ(saver.endSignal(), SIGTERM);
 }
 
-TEST_F(SaverOnX, ANameThatIsNoWindowEndsWith255AndNoXErrorReport) {
+TEST_F(SaverOnX, ANameThatIsNoWindowEndsWith255AndSaysSoWithoutAnXErrorReport) {
     for (const char* id : {"0x7ffffff0", "12345", "window"}) {
         SCOPED_TRACE(id);
         ChildProcess saver;
@@ -284,21 +288,41 @@ TEST_F(SaverOnX, ANameThatIsNoWindowEndsWith255AndNoXErrorReport) {
     ChildProcess embedded;
     ASSERT_TRUE(x.startSaver(embedded, {"--window-id", "0x7ffffff0"}));
     EXPECT_EQ(embedded.waitExit(kQuickly), 255);
-    EXPECT_EQ(x.saverErrors(), "");
+    // Said once per start, in a line of its own, and no X error report.
+    EXPECT_EQ(x.saverErrors(), "kestrova: no window has the id 0x7ffffff0\n"
+                               "kestrova: no window has the id 0x3039\n"
+                               "kestrova: the window id is missing or not a number\n"
+                               "kestrova: no window has the id 0x7ffffff0\n");
 }
 
 TEST_F(SaverOnX, SwitchesWithoutASaverWindow) {
     const std::vector<std::pair<std::vector<std::string>, int>> cases = {
-        {{"/a"}, 255}, {{"/x"}, 255}, {{"-fps"}, 255}, {{"/c"}, 0}, {{"/c:123"}, 0}, {{}, 0},
+        {{"/a"}, 255}, {{"/x"}, 255}, {{"-fps"}, 255}, {{"--help"}, 0}, {{"/s", "-h"}, 0},
     };
     for (const auto& [args, status] : cases) {
         ChildProcess saver;
         ASSERT_TRUE(x.startSaver(saver, args));
-        EXPECT_EQ(saver.waitExit(kQuickly), status) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(saver.waitExit(kQuickly), status) << args[0];
     }
-    EXPECT_NE(x.saverErrors().find("configuration is not available in this build"),
-              std::string::npos);
     EXPECT_EQ(saverWindow(), static_cast<Window>(None));
+}
+
+TEST(SaverUsage, HelpPrintsTheUsageOnStandardOutputAndEndsWithZero) {
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const std::string command = std::string("'") + KESTROVA_PROGRAM + "' " + option;
+        FILE* output = popen(command.c_str(), "r");
+        ASSERT_NE(output, nullptr);
+        std::string text;
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, output) != nullptr) {
+            text += buffer;
+        }
+        EXPECT_EQ(pclose(output), 0);
+        EXPECT_EQ(text.rfind("Usage: kestrova", 0), 0u) << text;
+        EXPECT_NE(text.find("--window-id"), std::string::npos);
+        EXPECT_NE(text.find("--no-text-overlays"), std::string::npos);
+    }
 }
 
 // Dismisses the message window of that title with a key, as a user would.

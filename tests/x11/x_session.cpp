@@ -119,6 +119,7 @@ std::optional<int> ChildProcess::waitExit(int milliseconds) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             }
             return status_.has_value();
         },

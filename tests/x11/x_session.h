@@ -24,12 +24,15 @@ class ChildProcess {
     // The exit status once the process has ended within `milliseconds`; -1 after a signal.
     std::optional<int> waitExit(int milliseconds);
     bool running();
+    // The signal that ended the process, 0 when it exited or still runs.
+    int endSignal() const { return signal_; }
     void signal(int number);
     pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+    int signal_ = 0;
 };
 
 class XSession {
