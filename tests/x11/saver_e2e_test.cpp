@@ -19,12 +19,17 @@ constexpr int kHeight = 480;
 constexpr int kStarsSeen = 20; // lit pixels that mean the star field is on screen
 constexpr int kQuickly = 3000; // ms for something that happens at once, under load
 constexpr int kSettle = 400;   // ms to let input that must change nothing arrive
+// IPResFailures 947: the scene from the first frame, without the connection log before it.
+constexpr char kSceneAtOnce[] = "\"IPResFailures\"=dword:000003b3\n";
 
 using Clock = std::chrono::steady_clock;
 
 class SaverOnX : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(x.ready()) << "Xvfb did not start"; }
+    void SetUp() override {
+        ASSERT_TRUE(x.ready()) << "Xvfb did not start";
+        x.writeSettings(kSceneAtOnce);
+    }
 
     bool starsOnScreen(int milliseconds) {
         return eventually(
@@ -78,6 +83,20 @@ TEST_F(SaverOnX, FullScreenShowsStarsWithinASecondOverTheWholeScreenAndAKeyEndsI
     // Both counters count the start.
     EXPECT_NE(x.settingsFile().find("\"UCA\"=dword:00000001"), std::string::npos);
     EXPECT_NE(x.settingsFile().find("\"UCS\"=dword:00000001"), std::string::npos);
+}
+
+TEST_F(SaverOnX, FullScreenOpensWithTheConnectionLogOverBlack) {
+    x.writeSettings("");
+    ChildProcess saver;
+    startFullScreen(saver);
+    const Window window = saverWindow();
+    // The log's first lines at the top left; the middle, where stars would be, stays black.
+    EXPECT_TRUE(
+        eventually([&] { return x.litPixels(window, 0, 0, kWidth / 2, 40) > 100; }, kQuickly))
+        << x.saverErrors();
+    EXPECT_EQ(x.litPixels(window, 0, kHeight * 2 / 5, kWidth, kHeight * 3 / 10), 0);
+    EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
+    expectClosesWithZero(saver);
 }
 
 TEST_F(SaverOnX, MotionInTheFirstSecondIsSwallowedAndMoreThanFourPixelsLaterCloses) {
@@ -199,7 +218,7 @@ TEST_F(SaverOnX, StopSignalsEndItThroughTheTeardownAndThenByThatSameSignal) {
 }
 
 TEST_F(SaverOnX, VsyncOffRunsWhereTheDriverHasNoSwapControl) {
-    x.writeSettings("\"VsyncEnabled\"=dword:00000000\n");
+    x.writeSettings(std::string(kSceneAtOnce) + "\"VsyncEnabled\"=dword:00000000\n");
     ChildProcess saver;
     startFullScreen(saver);
     EXPECT_TRUE(starsOnScreen(kQuickly));
@@ -356,6 +375,7 @@ TEST(SaverOnXDepths, AnEightBitScreenIsRefusedWithTheMessageAndStatusZero) {
 TEST(SaverOnXDepths, ASixteenBitScreenIsAccepted) {
     XSession x("640x480x16");
     ASSERT_TRUE(x.ready());
+    x.writeSettings(kSceneAtOnce);
     ChildProcess saver;
     ASSERT_TRUE(x.startSaver(saver, {"/s"}));
     EXPECT_TRUE(eventually(
