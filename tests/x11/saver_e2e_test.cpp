@@ -163,7 +163,7 @@ long litBytesOfScreenshot(const std::string& path) {
     return std::count_if(bytes.begin() + 54, bytes.end(), [](char c) { return c != 0; });
 }
 
-TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedIfReadOnly) {
+TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedIfThatIsReadOnly) {
     ChildProcess saver;
     startFullScreen(saver);
     ASSERT_TRUE(starsOnScreen(kQuickly));
@@ -178,29 +178,49 @@ TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedI
     EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
     expectClosesWithZero(saver);
 
-    // An installed program's folder is read-only: the file goes to the folder it was started in.
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "a read-only folder does not stop root";
-    }
-    std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
+    // An installed program's folder cannot be written: the file goes to the folder the saver was
+    // started in. Root writes anywhere, so then the saver runs as "nobody" for this part.
     const std::filesystem::path testFolder = std::filesystem::current_path();
     const std::string startedIn = x.folder() + "/started-in";
-    std::filesystem::create_directories(startedIn);
+    std::filesystem::create_directories(startedIn + "/config/Tavrenith");
+    std::ofstream(startedIn + "/config/Tavrenith/Kestrova.reg")
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
+           "\"IPResFailures\"=dword:000003b3\n";
+    std::vector<std::string> argv = {x.programPath(), "/s"};
+    const bool root = geteuid() == 0;
+    if (root) {
+        constexpr uid_t kNobody = 65534;
+        std::filesystem::permissions(x.folder(), std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(startedIn)) {
+            ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNobody), 0);
+        }
+        ASSERT_EQ(chown(startedIn.c_str(), kNobody, kNobody), 0);
+        argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    } else {
+        std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+    }
+    const std::vector<std::string> environment =
+        x.environment({"XDG_CONFIG_HOME=" + startedIn + "/config", "XDG_RUNTIME_DIR=" + startedIn});
     std::filesystem::current_path(startedIn);
     ChildProcess installed;
-    startFullScreen(installed);
+    ASSERT_TRUE(installed.start(argv, environment, x.folder() + "/installed.err"));
     std::filesystem::current_path(testFolder);
+    ASSERT_TRUE(eventually([&] { return saverHasFocus(); }, kQuickly * 2));
     ASSERT_TRUE(starsOnScreen(kQuickly));
     EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
     // 000 and 001 exist beside the program and 002 was tried there: the counter goes on at 003.
-    EXPECT_TRUE(eventually(
-        [&] { return litBytesOfScreenshot(startedIn + "/ksv_screenshot_003.bmp") > 20; }, kQuickly))
-        << x.saverErrors();
-    std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(
+        eventually([&] { return litBytesOfScreenshot(startedIn + "/ksv_screenshot_003.bmp") > 20; },
+                   kQuickly));
+    EXPECT_FALSE(std::filesystem::exists(x.programFolder() + "/ksv_screenshot_002.bmp"));
+    if (!root) {
+        std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
     EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
-    expectClosesWithZero(installed);
+    EXPECT_EQ(installed.waitExit(kQuickly), 0);
 }
 
 TEST_F(SaverOnX, StopSignalsEndItThroughTheTeardownAndThenByThatSameSignal) {

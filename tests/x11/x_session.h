@@ -49,6 +49,8 @@ class XSession {
     const std::string& name() const { return name_; }
     const std::string& folder() const { return folder_; }
     std::vector<std::string> environment() const;
+    // The same with these NAME=VALUE pairs in place of (or beside) those of the same names.
+    std::vector<std::string> environment(const std::vector<std::string>& overrides) const;
 
     // The saver program, copied into the session's folder at first use, and that folder.
     std::string programPath() const;

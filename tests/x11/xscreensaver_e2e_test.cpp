@@ -34,6 +34,11 @@ class UnderXScreenSaver : public ::testing::Test {
             << "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nfade: False\n"
                "unfade: False\nsplash: False\nprograms: "
             << x.programPath() << " --root \\n\n";
+        // The scene from the first frame (IPResFailures 947), without the connection log.
+        std::filesystem::create_directories(home + "/.config/Tavrenith");
+        std::ofstream(home + "/.config/Tavrenith/Kestrova.reg")
+            << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
+               "\"IPResFailures\"=dword:000003b3\n";
         if (geteuid() == 0) {
             // The daemon's user must reach its home and the program through the session folder.
             std::filesystem::permissions(x.folder(), std::filesystem::perms::others_exec,
@@ -68,10 +73,8 @@ class UnderXScreenSaver : public ::testing::Test {
     }
     int asUser(const std::vector<std::string>& argv) {
         ChildProcess tool;
-        std::vector<std::string> env = x.environment();
-        const std::vector<std::string> user = userEnvironment();
-        env.insert(env.end(), user.begin(), user.end());
-        if (!tool.start(asUserArgv(argv), env, x.folder() + "/command.log")) {
+        if (!tool.start(asUserArgv(argv), x.environment(userEnvironment()),
+                        x.folder() + "/command.log")) {
             return -1;
         }
         return tool.waitExit(5000).value_or(-2);
@@ -106,11 +109,8 @@ class UnderXScreenSaver : public ::testing::Test {
 };
 
 TEST_F(UnderXScreenSaver, EachActivationStartsAndDrawsKestrovaAndEachDeactivationEndsItAtOnce) {
-    std::vector<std::string> env = x.environment();
-    const std::vector<std::string> user = userEnvironment();
-    env.insert(env.end(), user.begin(), user.end());
-    ASSERT_TRUE(daemon.start(asUserArgv({"xscreensaver", "-no-splash", "-verbose"}), env,
-                             x.folder() + "/xscreensaver.log"));
+    ASSERT_TRUE(daemon.start(asUserArgv({"xscreensaver", "-no-splash", "-verbose"}),
+                             x.environment(userEnvironment()), x.folder() + "/xscreensaver.log"));
     ASSERT_TRUE(eventually(
         [&] {
             return asUser({"xscreensaver-command", "-time"}) == 0;
