@@ -158,8 +158,7 @@ long long heightsToAlpha(const float* heights, int stride, int side, float lo, f
     if (range == 0) {
         range = 1;
     }
-    const double k = 1.0f / range;
-    const double low = lo;
+    const float k = 1.0f / range;
     const double q = 1 / cover;
     const size_t pixels = static_cast<size_t>(side) * side;
     std::memset(image, 255, pixels * bytesPerPixel);
@@ -168,7 +167,9 @@ long long heightsToAlpha(const float* heights, int stride, int side, float lo, f
         const float* heightRow = heights + static_cast<ptrdiff_t>(i) * stride;
         unsigned char* alpha = image + static_cast<size_t>(i) * side * bytesPerPixel + 3;
         for (int j = 0; j < side; ++j) {
-            const double t = (heightRow[j] - low) * k; // exact in double
+            // In single precision, as range and k are: the top of the range then gives
+            // exactly 1 and full alpha.
+            const float t = (heightRow[j] - lo) * k;
             double v = (t - 1 + cover) * q;
             clamp(v, 0, 1);
             const int a = static_cast<int>(v * 255);

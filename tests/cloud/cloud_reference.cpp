@@ -121,7 +121,7 @@ ReferenceCloud makeReferenceCloud(int side, double cover, double roughness) {
     long count = 0;
     for (int i = 0; i < R; ++i) {
         for (int j = 0; j < M; ++j) {
-            const double t = (static_cast<double>(at(i, j)) - lo) * k;
+            const float t = (at(i, j) - lo) * k;
             double v = (t - 1 + cover) * q;
             clamp(v, 0, 1);
             const int alpha = static_cast<int>(v * 255);
