@@ -23,21 +23,23 @@ double litShare(const Image& image) {
 }
 
 TEST(NebulaPipelineGl, AWorkerPictureBecomesANebulaThatFadesInAndTheStopIsQuickAndClean) {
-    auto saver = std::make_unique<OffscreenSaver>(320, 240, 5);
+    // A driver limit of 256 shrinks the cloud, which keeps this lean under the thread sanitizer.
+    auto saver = std::make_unique<OffscreenSaver>(320, 240, 5, false, 256);
     ASSERT_TRUE(saver->ready());
     ASSERT_TRUE(cloudWorkerRunning());
-    EXPECT_EQ(cloudImageSize, 1024);
-    saver->runFor(1.96);
+    EXPECT_EQ(cloudImageSize, 256);
+    // Long frames, for the same reason.
+    saver->runFor(1.92, 0.96);
     EXPECT_EQ(Nebula::liveCount, 0) << "the first comes after 2000 ms";
     const double starsOnly = litShare(saver->grab());
 
     waitForCloudState(CloudReady); // the worker's first picture
-    saver->paintOne(0.04);
+    saver->paintOne(0.08);
     EXPECT_EQ(Nebula::liveCount, 0) << "exactly 2000 ms is not yet more than 2000 ms";
     saver->paintOne(0.04);
     EXPECT_EQ(Nebula::liveCount, 1);
 
-    saver->runFor(12);
+    saver->runFor(12, 2);
     const double withCloud = litShare(saver->grab());
     EXPECT_GT(withCloud, starsOnly + 0.08) << "a nebula fills much of the view";
     // Taking the picture asked for the next one.

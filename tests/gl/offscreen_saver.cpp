@@ -16,12 +16,17 @@ int Image::brightest(int x, int y) const {
     return std::max({at(x, y, 0), at(x, y, 1), at(x, y, 2)});
 }
 
-OffscreenSaver::OffscreenSaver(int width, int height, uint32_t seed, bool preview) {
+OffscreenSaver::OffscreenSaver(int width, int height, uint32_t seed, bool preview,
+                               int maxTextureSize) {
     if (!context_.create(width, height)) {
         ADD_FAILURE() << "no headless GL context";
         return;
     }
-    startOffscreenSaver({.width = width, .height = height, .seed = seed, .preview = preview});
+    startOffscreenSaver({.width = width,
+                         .height = height,
+                         .seed = seed,
+                         .preview = preview,
+                         .maxTextureSize = maxTextureSize});
     ready_ = true;
 }
 

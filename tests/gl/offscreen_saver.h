@@ -21,7 +21,8 @@ struct Image {
 class OffscreenSaver {
   public:
     // Makes the context and runs the host's GL-window start-up; the test fails if it cannot.
-    OffscreenSaver(int width, int height, uint32_t seed, bool preview = false);
+    OffscreenSaver(int width, int height, uint32_t seed, bool preview = false,
+                   int maxTextureSize = 0);
     ~OffscreenSaver();
     // Paints frames of `frameSeconds` each until `seconds` of saver time have passed.
     void runFor(double seconds, double frameSeconds = 0.04);
