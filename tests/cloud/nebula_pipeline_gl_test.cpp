@@ -24,7 +24,12 @@ double litShare(const Image& image) {
 
 TEST(NebulaPipelineGl, AWorkerPictureBecomesANebulaThatFadesInAndTheStopIsQuickAndClean) {
     // A driver limit of 256 shrinks the cloud, which keeps this lean under the thread sanitizer.
-    auto saver = std::make_unique<OffscreenSaver>(320, 240, 5, false, 256);
+    auto saver = std::make_unique<OffscreenSaver>(OffscreenStart{.width = 320,
+                                                                 .height = 240,
+                                                                 .seed = 5,
+                                                                 .maxTextureSize = 256,
+                                                                 .connectionSequence = false,
+                                                                 .textOverlays = false});
     ASSERT_TRUE(saver->ready());
     ASSERT_TRUE(cloudWorkerRunning());
     EXPECT_EQ(cloudImageSize, 256);
