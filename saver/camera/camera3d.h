@@ -33,7 +33,8 @@ class Camera3d {
     bool reversalArmed = false;
     double rollRate = 0;
     int rollDirection = 0;
-    // The matrices `apply` loads, kept in double (column-major); the view has the eye at the origin.
+    // The matrices `apply` loads, kept in double (column-major); the view has the eye at the
+    // origin.
     double projectionMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double viewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 

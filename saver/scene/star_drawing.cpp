@@ -66,8 +66,7 @@ void drawBatched() {
             {{static_cast<float>(star->starColor.x), static_cast<float>(star->starColor.y),
               static_cast<float>(star->starColor.z),
               static_cast<float>(star->nearFactor * star->fade)},
-             {static_cast<float>(seen.x), static_cast<float>(seen.y),
-              static_cast<float>(seen.z)}});
+             {static_cast<float>(seen.x), static_cast<float>(seen.y), static_cast<float>(seen.z)}});
     }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
