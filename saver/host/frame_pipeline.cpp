@@ -13,10 +13,12 @@
 #include "saver/overlay/connection_sequence.h"
 #include "saver/overlay/font.h"
 #include "saver/overlay/readouts.h"
+#include "saver/scene/lensflaremgr.h"
 #include "saver/scene/nebula.h"
 #include "saver/scene/preview_picture.h"
 #include "saver/scene/scene_object.h"
 #include "saver/scene/star.h"
+#include "saver/scene/sun.h"
 #include "saver/settings/settings.h"
 
 #include <GL/gl.h>
@@ -53,6 +55,9 @@ void initScene() {
         glDeleteTextures(1, &fontName); // no font: text is skipped rather than drawn as blocks
     }
 
+    lensFlareMgr.loadTextures();
+    buildSunTextures();
+
     computeStarFieldExtent();
 
     cloudImageSize = chooseTextureSize(UseFastCodec.value == 1 ? 512 : 1024);
@@ -80,6 +85,7 @@ void initScene() {
 
 void updateFrame() {
     camera.update();
+    spawnSuns();
     spawnStars();
     spawnNebulae();
     sceneList.updateAll();
