@@ -206,6 +206,10 @@ std::string XSession::programPath() const {
     if (!std::filesystem::exists(copy, ignored)) {
         std::filesystem::create_directories(programFolder(), ignored);
         std::filesystem::copy_file(KESTROVA_PROGRAM, copy, ignored);
+        // The settings sheet, which kestrova runs from its own folder.
+        const std::filesystem::path sheet =
+            std::filesystem::path(KESTROVA_PROGRAM).parent_path() / "kestrova-settings";
+        std::filesystem::copy_file(sheet, programFolder() + "/kestrova-settings", ignored);
     }
     return copy;
 }
