@@ -172,6 +172,7 @@ XSession::XSession(const std::string& screen, const std::vector<std::string>& se
     name_ = ":" + number;
     XSetErrorHandler(ignoreXErrors); // windows the test looks at may go away meanwhile
     display_ = XOpenDisplay(name_.c_str());
+    programPath(); // copied now, so that no start of the saver waits for the copy
 }
 
 XSession::~XSession() {
