@@ -172,6 +172,7 @@ XSession::XSession(const std::string& screen, const std::vector<std::string>& se
     name_ = ":" + number;
     XSetErrorHandler(ignoreXErrors); // windows the test looks at may go away meanwhile
     display_ = XOpenDisplay(name_.c_str());
+    programPath(); // copied now, so that no start of the saver waits for the copy
 }
 
 XSession::~XSession() {
@@ -206,6 +207,10 @@ std::string XSession::programPath() const {
     if (!std::filesystem::exists(copy, ignored)) {
         std::filesystem::create_directories(programFolder(), ignored);
         std::filesystem::copy_file(KESTROVA_PROGRAM, copy, ignored);
+        // The settings sheet, which kestrova runs from its own folder.
+        const std::filesystem::path sheet =
+            std::filesystem::path(KESTROVA_PROGRAM).parent_path() / "kestrova-settings";
+        std::filesystem::copy_file(sheet, programFolder() + "/kestrova-settings", ignored);
     }
     return copy;
 }

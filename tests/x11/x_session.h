@@ -52,7 +52,8 @@ class XSession {
     // The same with these NAME=VALUE pairs in place of (or beside) those of the same names.
     std::vector<std::string> environment(const std::vector<std::string>& overrides) const;
 
-    // The saver program, copied into the session's folder at first use, and that folder.
+    // The saver program, copied into the session's folder at first use with the settings sheet
+    // beside it, and that folder.
     std::string programPath() const;
     std::string programFolder() const;
     // Starts kestrova with `args`; extra NAME=VALUE pairs join the environment.
