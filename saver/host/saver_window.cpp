@@ -86,6 +86,10 @@ void hostFocusLost() {
     closeOnInput();
 }
 
+void hostSystemEvent() {
+    closeOnInput();
+}
+
 void hostPointerMoved(int x, int y) {
     if (frameClock.secondsSinceStart < kMotionIgnoredSeconds) {
         return;
