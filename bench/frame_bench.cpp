@@ -24,7 +24,7 @@ bool startSaver() {
     if (!context.create(kWidth, kHeight)) {
         return false;
     }
-    startOffscreenSaver({.width = kWidth, .height = kHeight});
+    startOffscreenSaver({.width = kWidth, .height = kHeight, .connectionSequence = false});
     for (int i = 0; i < 300; ++i) { // five seconds in: the field has faded in and spread
         paintOffscreenFrame(kFrameNanoseconds);
     }

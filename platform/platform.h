@@ -37,6 +37,10 @@ void platformSetLastError(uint32_t code);
 bool platformOpenWithShell(const char* target);
 // Starts the saver's configuration sheet in a process of its own (the "config" verb).
 bool platformOpenConfiguration();
+// Applies the "config" verb to the saver's program file `saverFileName` ("Kestrova.scr"): the
+// shell resolves the bare name; Linux starts the saver that lies beside the running program with
+// /c. For saverconfig.
+bool platformOpenSaverConfiguration(const char* saverFileName);
 // The Windows version class of the running system (0..8), for the F1/F key rule.
 int platformVersionClass();
 
@@ -47,6 +51,14 @@ bool platformProgramFilePath(std::string& path);
 // The separator that ends the folder part of platformProgramFilePath.
 char platformPathSeparator();
 bool platformSetCurrentDirectory(const char* folder);
+
+// ---- Single instance ---------------------------------------------------------------------------
+
+// Takes the lock `name` that keeps a second configuration sheet from opening (a named mutex;
+// Linux: flock on a file in $XDG_RUNTIME_DIR, else the temp folder). False when another process
+// holds it or it cannot be made. Held until released or the process ends.
+bool platformTakeInstanceLock(const char* name);
+void platformReleaseInstanceLock();
 
 // ---- Saver window ------------------------------------------------------------------------------
 

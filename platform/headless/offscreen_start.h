@@ -10,6 +10,12 @@ struct OffscreenStart {
     uint32_t seed = 1;
     bool preview = false;
     int maxTextureSize = 0; // 0: the driver's limit
+    // As a full-screen start: the connection log first, the scene once it has finished. false
+    // starts the scene at once, as IPResFailures 947 does, for runs about the 3-D scene.
+    bool connectionSequence = true;
+    // false: no text over the scene at all (labels, frame rate, hardware notes), so that
+    // what is lit is the scene alone.
+    bool textOverlays = true;
 };
 
 void startOffscreenSaver(const OffscreenStart& start);

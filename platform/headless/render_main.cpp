@@ -32,6 +32,7 @@ struct Options {
     unsigned seed = 1;
     int every = 1;
     bool preview = false;
+    bool connectionSequence = true;
     std::string out = "frames";
 };
 
@@ -39,9 +40,11 @@ void usage() {
     std::fprintf(stderr,
                  "usage: kestrova-render [--size WxH] [--frames N | --seconds S]\n"
                  "                       [--frame-seconds D] [--seed N] [--every K] [--preview]\n"
-                 "                       [--out DIR]\n"
+                 "                       [--skip-connection] [--out DIR]\n"
                  "Runs the saver offscreen on driven time (every frame lasts D seconds) and\n"
-                 "writes every K-th frame to DIR/frame_NNNNN.png, printing each path.\n");
+                 "writes every K-th frame to DIR/frame_NNNNN.png, printing each path.\n"
+                 "--skip-connection starts the scene at once instead of after the connection\n"
+                 "log (as the setting IPResFailures 947 does).\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -51,6 +54,10 @@ bool parse(int argc, char** argv, Options& o) {
         const char* v = nullptr;
         if (a == "--preview") {
             o.preview = true;
+            continue;
+        }
+        if (a == "--skip-connection") {
+            o.connectionSequence = false;
             continue;
         }
         if ((v = value()) == nullptr) {
@@ -110,8 +117,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const auto frameNanoseconds = static_cast<int64_t>(std::llround(o.frameSeconds * 1e9));
-    startOffscreenSaver(
-        {.width = o.width, .height = o.height, .seed = o.seed, .preview = o.preview});
+    startOffscreenSaver({.width = o.width,
+                         .height = o.height,
+                         .seed = o.seed,
+                         .preview = o.preview,
+                         .connectionSequence = o.connectionSequence});
 
     std::vector<unsigned char> pixels(static_cast<size_t>(o.width) * o.height * 3);
     std::vector<double> frameCosts;

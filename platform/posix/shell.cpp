@@ -2,6 +2,7 @@
 // for its configuration. Programs are started with an argument vector, never through a shell.
 #include "platform/platform.h"
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <spawn.h>
@@ -67,6 +68,27 @@ bool platformOpenConfiguration() {
     if (!platformProgramFilePath(path)) {
         path = "/proc/self/exe";
     }
+    char configure[] = "/c";
+    char* const argv[] = {path.data(), configure, nullptr};
+    return spawnDetached(path.c_str(), argv);
+}
+
+bool platformOpenSaverConfiguration(const char* saverFileName) {
+    // "Kestrova.scr" is the saver program "kestrova" in the folder of the running program.
+    std::string name = saverFileName;
+    const size_t extension = name.rfind(".scr");
+    if (extension != std::string::npos && extension + 4 == name.size()) {
+        name.resize(extension);
+    }
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    std::string path;
+    if (name.empty() || name.find('/') != std::string::npos || !platformProgramFilePath(path)) {
+        return false;
+    }
+    path.resize(path.rfind('/') + 1);
+    path += name;
     char configure[] = "/c";
     char* const argv[] = {path.data(), configure, nullptr};
     return spawnDetached(path.c_str(), argv);

@@ -7,7 +7,9 @@
 #include "saver/imagery/cloud_handover.h"
 #include "saver/imagery/resource_textures.h"
 #include "saver/imagery/texture_size.h"
+#include "saver/overlay/connection_sequence.h"
 #include "saver/overlay/font.h"
+#include "saver/overlay/readouts.h"
 #include "saver/scene/preview_picture.h"
 #include "saver/scene/scene_object.h"
 #include "saver/scene/star.h"
@@ -62,6 +64,7 @@ void initScene() {
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.0f);
 
+    setUpConnection();
     if (screenInfo.isPreview) {
         createPreviewPicture();
     }
@@ -76,11 +79,13 @@ void updateFrame() {
         automaticClosePending = false;
         platformRequestClose();
     }
+    stepConnection();
 }
 
 void drawFrame() {
     glClear(GL_COLOR_BUFFER_BIT); // depth is cleared once, at start-up
-    if (!screenInfo.isPreview) {
+    // The scene is held back behind the connection log; a preview never shows it.
+    if (!screenInfo.isPreview && connectionFinished()) {
         drawScene3d();
     }
     drawOverlays();
@@ -119,4 +124,10 @@ void drawOverlays() {
         drawCentred(0.65, white, "VA");
         return;
     }
+    drawFrameRate();
+    drawHardwareNotes();
+    drawChannelLabel();
+    drawConnection();
+    drawFeedLabel();
+    resetLogLines();
 }

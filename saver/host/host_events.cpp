@@ -6,6 +6,7 @@
 #include "saver/host/frame_pipeline.h"
 #include "saver/host/saver_window.h"
 #include "saver/host/screen_info.h"
+#include "saver/host/screenshot.h"
 #include "saver/overlay/font.h"
 #include "saver/scene/scene_object.h"
 
@@ -33,6 +34,7 @@ void hostPaint() {
     frameClock.tick();
     updateFrame();
     drawFrame();
+    takeRequestedScreenshot(); // before the swap: the back buffer holds the frame just drawn
 }
 
 void hostGlWindowDestroying() {

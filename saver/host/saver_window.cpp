@@ -5,6 +5,7 @@
 #include "saver/camera/random.h"
 #include "saver/host/frame_clock.h"
 #include "saver/host/screen_info.h"
+#include "saver/host/screenshot.h"
 #include "saver/host/time_source.h"
 #include "saver/settings/settings.h"
 
@@ -73,7 +74,8 @@ void hostKeyDown(SaverKey key) {
         platformOpenConfiguration(); // a failed start is ignored; the saver closes all the same
     }
     if (key == SaverKey::F5) {
-        return; // the screenshot key: consumed, the saver keeps running
+        requestScreenshot(); // taken at the end of the next frame
+        return;              // the screenshot key: consumed, the saver keeps running
     }
     closeOnInput();
 }

@@ -16,14 +16,22 @@ int Image::brightest(int x, int y) const {
     return std::max({at(x, y, 0), at(x, y, 1), at(x, y, 2)});
 }
 
-OffscreenSaver::OffscreenSaver(int width, int height, uint32_t seed, bool preview) {
-    if (!context_.create(width, height)) {
+OffscreenSaver::OffscreenSaver(const OffscreenStart& start) {
+    if (!context_.create(start.width, start.height)) {
         ADD_FAILURE() << "no headless GL context";
         return;
     }
-    startOffscreenSaver({.width = width, .height = height, .seed = seed, .preview = preview});
+    startOffscreenSaver(start);
     ready_ = true;
 }
+
+OffscreenSaver::OffscreenSaver(int width, int height, uint32_t seed, bool preview)
+    : OffscreenSaver(OffscreenStart{.width = width,
+                                    .height = height,
+                                    .seed = seed,
+                                    .preview = preview,
+                                    .connectionSequence = false,
+                                    .textOverlays = false}) {}
 
 OffscreenSaver::~OffscreenSaver() {
     if (ready_) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/headless/egl_context.h"
+#include "platform/headless/offscreen_start.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,8 @@ struct Image {
 class OffscreenSaver {
   public:
     // Makes the context and runs the host's GL-window start-up; the test fails if it cannot.
+    explicit OffscreenSaver(const OffscreenStart& start);
+    // The 3-D scene alone, from the first frame: no connection log and no text over it.
     OffscreenSaver(int width, int height, uint32_t seed, bool preview = false);
     ~OffscreenSaver();
     // Paints frames of `frameSeconds` each until `seconds` of saver time have passed.

@@ -54,7 +54,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int maxTexture = argc == 4 ? static_cast<int>(std::strtol(argv[3], nullptr, 10)) : 0;
-    startOffscreenSaver({.width = kSize, .height = kSize, .maxTextureSize = maxTexture});
+    startOffscreenSaver({.width = kSize,
+                         .height = kSize,
+                         .maxTextureSize = maxTexture,
+                         .connectionSequence = false});
     std::vector<unsigned char> pixels(kSize * kSize * 3);
     std::printf("cloudImageSize %d\nvsyncOff %d\n", cloudImageSize, vsyncOffCalls);
     // The host stops painting once a close was asked for; going on shows it is asked only once.

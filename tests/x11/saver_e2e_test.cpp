@@ -4,8 +4,13 @@
 
 #include "tests/x11/x_session.h"
 
+#include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -14,12 +19,17 @@ constexpr int kHeight = 480;
 constexpr int kStarsSeen = 20; // lit pixels that mean the star field is on screen
 constexpr int kQuickly = 3000; // ms for something that happens at once, under load
 constexpr int kSettle = 400;   // ms to let input that must change nothing arrive
+// IPResFailures 947: the scene from the first frame, without the connection log before it.
+constexpr char kSceneAtOnce[] = "\"IPResFailures\"=dword:000003b3\n";
 
 using Clock = std::chrono::steady_clock;
 
 class SaverOnX : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(x.ready()) << "Xvfb did not start"; }
+    void SetUp() override {
+        ASSERT_TRUE(x.ready()) << "Xvfb did not start";
+        x.writeSettings(kSceneAtOnce);
+    }
 
     bool starsOnScreen(int milliseconds) {
         return eventually(
@@ -73,6 +83,20 @@ TEST_F(SaverOnX, FullScreenShowsStarsWithinASecondOverTheWholeScreenAndAKeyEndsI
     // Both counters count the start.
     EXPECT_NE(x.settingsFile().find("\"UCA\"=dword:00000001"), std::string::npos);
     EXPECT_NE(x.settingsFile().find("\"UCS\"=dword:00000001"), std::string::npos);
+}
+
+TEST_F(SaverOnX, FullScreenOpensWithTheConnectionLogOverBlack) {
+    x.writeSettings("");
+    ChildProcess saver;
+    startFullScreen(saver);
+    const Window window = saverWindow();
+    // The log's first lines at the top left; the middle, where stars would be, stays black.
+    EXPECT_TRUE(
+        eventually([&] { return x.litPixels(window, 0, 0, kWidth / 2, 40) > 100; }, kQuickly))
+        << x.saverErrors();
+    EXPECT_EQ(x.litPixels(window, 0, kHeight * 2 / 5, kWidth, kHeight * 3 / 10), 0);
+    EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
+    expectClosesWithZero(saver);
 }
 
 TEST_F(SaverOnX, MotionInTheFirstSecondIsSwallowedAndMoreThanFourPixelsLaterCloses) {
@@ -129,6 +153,57 @@ TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysButtonsAndFocusLossEndIt) {
         kQuickly));
 }
 
+// Number of bytes of a 24-bit BMP's pixel block that are not 0, or -1 when the file is not a
+// whole screenshot of the session's screen.
+long litBytesOfScreenshot(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (bytes.size() != 54u + kWidth * 3 * kHeight || bytes.compare(0, 2, "BM") != 0) {
+        return -1;
+    }
+    return std::count_if(bytes.begin() + 54, bytes.end(), [](char c) { return c != 0; });
+}
+
+TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedIfReadOnly) {
+    ChildProcess saver;
+    startFullScreen(saver);
+    ASSERT_TRUE(starsOnScreen(kQuickly));
+    const std::string beside = x.programFolder() + "/ksv_screenshot_";
+    for (const char* number : {"000", "001"}) {
+        EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
+        EXPECT_TRUE(eventually([&] { return litBytesOfScreenshot(beside + number + ".bmp") > 20; },
+                               kQuickly))
+            << number;
+    }
+    expectStillRunning(saver);
+    EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
+    expectClosesWithZero(saver);
+
+    // An installed program's folder is read-only: the file goes to the folder it was started in.
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "a read-only folder does not stop root";
+    }
+    std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    const std::filesystem::path testFolder = std::filesystem::current_path();
+    const std::string startedIn = x.folder() + "/started-in";
+    std::filesystem::create_directories(startedIn);
+    std::filesystem::current_path(startedIn);
+    ChildProcess installed;
+    startFullScreen(installed);
+    std::filesystem::current_path(testFolder);
+    ASSERT_TRUE(starsOnScreen(kQuickly));
+    EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
+    // 000 and 001 exist beside the program and 002 was tried there: the counter goes on at 003.
+    EXPECT_TRUE(eventually(
+        [&] { return litBytesOfScreenshot(startedIn + "/ksv_screenshot_003.bmp") > 20; }, kQuickly))
+        << x.saverErrors();
+    std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
+    expectClosesWithZero(installed);
+}
+
 TEST_F(SaverOnX, StopSignalsEndItWithZero) {
     for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(stop);
@@ -141,7 +216,7 @@ TEST_F(SaverOnX, StopSignalsEndItWithZero) {
 }
 
 TEST_F(SaverOnX, VsyncOffRunsWhereTheDriverHasNoSwapControl) {
-    x.writeSettings("\"VsyncEnabled\"=dword:00000000\n");
+    x.writeSettings(std::string(kSceneAtOnce) + "\"VsyncEnabled\"=dword:00000000\n");
     ChildProcess saver;
     startFullScreen(saver);
     EXPECT_TRUE(starsOnScreen(kQuickly));
@@ -277,6 +352,7 @@ TEST(SaverOnXDepths, AnEightBitScreenIsRefusedWithTheMessageAndStatusZero) {
 TEST(SaverOnXDepths, ASixteenBitScreenIsAccepted) {
     XSession x("640x480x16");
     ASSERT_TRUE(x.ready());
+    x.writeSettings(kSceneAtOnce);
     ChildProcess saver;
     ASSERT_TRUE(x.startSaver(saver, {"/s"}));
     EXPECT_TRUE(eventually(

@@ -192,9 +192,25 @@ std::vector<std::string> XSession::environment() const {
     return {"DISPLAY=" + name_, "XDG_CONFIG_HOME=" + folder_ + "/config", "XSCREENSAVER_WINDOW="};
 }
 
+std::string XSession::programFolder() const {
+    return folder_ + "/program";
+}
+
+// A copy of its own in the session's folder, so that what it writes beside itself (screenshots)
+// stays out of the build.
+std::string XSession::programPath() const {
+    const std::string copy = programFolder() + "/kestrova";
+    std::error_code ignored;
+    if (!std::filesystem::exists(copy, ignored)) {
+        std::filesystem::create_directories(programFolder(), ignored);
+        std::filesystem::copy_file(KESTROVA_PROGRAM, copy, ignored);
+    }
+    return copy;
+}
+
 bool XSession::startSaver(ChildProcess& saver, const std::vector<std::string>& args,
                           const std::vector<std::string>& extraEnvironment) {
-    std::vector<std::string> argv = {KESTROVA_PROGRAM};
+    std::vector<std::string> argv = {programPath()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<std::string> env = extraEnvironment;
     for (const std::string& entry : environment()) {

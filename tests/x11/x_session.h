@@ -47,6 +47,9 @@ class XSession {
     const std::string& folder() const { return folder_; }
     std::vector<std::string> environment() const;
 
+    // The saver program, copied into the session's folder at first use, and that folder.
+    std::string programPath() const;
+    std::string programFolder() const;
     // Starts kestrova with `args`; extra NAME=VALUE pairs join the environment.
     bool startSaver(ChildProcess& saver, const std::vector<std::string>& args,
                     const std::vector<std::string>& extraEnvironment = {});

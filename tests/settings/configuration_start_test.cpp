@@ -1,0 +1,71 @@
+// The configuration sheet's start steps and check-box bindings on a real settings file.
+#include "saver/settings/configuration_sheet.h"
+#include "saver/settings/settings.h"
+#include "tests/settings/store_folder.h"
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+class ConfigurationStart : public StoreFolder {
+  protected:
+    void SetUp() override {
+        StoreFolder::SetUp();
+        setenv("XDG_RUNTIME_DIR", configHome.c_str(), 1);
+        lockFile = configHome + "/Tavrenith-Kestrova-Mutex.lock";
+    }
+    void TearDown() override {
+        endConfiguration();
+        unsetenv("XDG_RUNTIME_DIR");
+        StoreFolder::TearDown();
+    }
+    // Another process's sheet: the lock held through a descriptor of its own.
+    int holdLock() const {
+        const int descriptor = open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_EQ(flock(descriptor, LOCK_EX | LOCK_NB), 0);
+        return descriptor;
+    }
+    bool stored(const std::string& line) const {
+        return readRaw(settingsFile).find(line) != std::string::npos;
+    }
+
+    std::string lockFile;
+};
+
+TEST_F(ConfigurationStart, ASecondSheetIsRefusedYetCountedAndTheFirstHoldsTheLockUntilItEnds) {
+    writeSettings("\"UCA\"=dword:00000005\r\n\"UCC\"=dword:00000002\r\n");
+    const int other = holdLock();
+    EXPECT_FALSE(beginConfiguration());
+    EXPECT_TRUE(stored("\"UCA\"=dword:00000006")) << readRaw(settingsFile);
+    EXPECT_TRUE(stored("\"UCC\"=dword:00000003"));
+    close(other);
+
+    EXPECT_TRUE(beginConfiguration());
+    EXPECT_TRUE(stored("\"UCA\"=dword:00000007"));
+    EXPECT_TRUE(stored("\"UCC\"=dword:00000004"));
+    const int probe = open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_NE(flock(probe, LOCK_EX | LOCK_NB), 0) << "the open sheet holds the lock";
+    endConfiguration();
+    EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), 0) << "an ended sheet gives it up";
+    close(probe);
+}
+
+TEST_F(ConfigurationStart, BoxesShowExactlyOneAsCheckedAndAClickIsStoredAtOnce) {
+    for (const SheetCheckBox& box : kSheetCheckBoxes) {
+        SCOPED_TRACE(box.text);
+        const int32_t before = box.setting->value;
+        box.setting->value = 2;
+        EXPECT_FALSE(sheetBoxChecked(box));
+        sheetBoxClicked(box, true);
+        EXPECT_TRUE(sheetBoxChecked(box));
+        EXPECT_TRUE(stored("\"" + std::string(box.setting->valueName) + "\"=dword:00000001"));
+        sheetBoxClicked(box, false);
+        EXPECT_TRUE(stored("\"" + std::string(box.setting->valueName) + "\"=dword:00000000"));
+        box.setting->value = before;
+    }
+}
+
+} // namespace
