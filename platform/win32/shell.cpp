@@ -22,12 +22,16 @@ bool platformOpenWithShell(const char* target) {
     return ShellExecuteExA(&request) != FALSE;
 }
 
+bool platformOpenSaverConfiguration(const char* saverFileName) {
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(nullptr, "config", saverFileName, nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32; // the shell's values up to 32 are errors
+}
+
 bool platformOpenConfiguration() {
     char saverFile[MAX_PATH];
     std::snprintf(saverFile, sizeof saverFile, "%s.scr", kProductName);
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(nullptr, "config", saverFile, nullptr, nullptr, SW_SHOWNORMAL));
-    return result > 32; // the shell's values up to 32 are errors
+    return platformOpenSaverConfiguration(saverFile);
 }
 
 int platformVersionClass() {
