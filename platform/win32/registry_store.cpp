@@ -120,12 +120,3 @@ bool platformStoreWriteString(StoreKey* key, const char* name, const char* text)
     return RegSetValueExA(key->key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) ==
            ERROR_SUCCESS;
 }
-
-bool platformStoreAddDword(StoreKey* key, const char* name, uint32_t fallback, uint32_t delta,
-                           uint32_t& result) {
-    StoreValue stored;
-    platformStoreRead(key, name, stored);
-    result = (stored.type == StoreType::Dword ? stored.dword : fallback) + delta;
-    // The key's mutex is held from the read to the write, so no other process counts in between.
-    return platformStoreWriteDword(key, name, result);
-}

@@ -8,7 +8,7 @@ find_package(JPEG REQUIRED)
 set(THREADS_PREFER_PTHREAD_FLAG ON)
 find_package(Threads REQUIRED)
 set(GLU_LIBRARY ${OPENGL_glu_LIBRARY})
-add_link_options(-static -static-libgcc -static-libstdc++)
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
 
 include_directories(${CMAKE_SOURCE_DIR})
 add_subdirectory(common)

@@ -1,15 +1,10 @@
 #include "tests/win32/wine_desktop.h"
 
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
+#include <optional>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -19,32 +14,6 @@ constexpr const char kSaverKey[] = "HKCU\\Software\\Tavrenith\\Kestrova";
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr int kCommandMilliseconds = 60000;
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-    std::vector<char*> result;
-    for (std::string& s : strings) {
-        result.push_back(s.data());
-    }
-    result.push_back(nullptr);
-    return result;
-}
-
-std::vector<std::string> withOverrides(const std::vector<std::string>& overrides) {
-    std::vector<std::string> merged;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& o : overrides) {
-            replaced = replaced || o.compare(0, name.size(), name) == 0;
-        }
-        if (!replaced) {
-            merged.push_back(entry);
-        }
-    }
-    merged.insert(merged.end(), overrides.begin(), overrides.end());
-    return merged;
-}
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -115,34 +84,15 @@ bool WineDesktop::start(ChildProcess& child, const std::vector<std::string>& pro
 
 int WineDesktop::run(const std::vector<std::string>& command, std::string* output) {
     const std::string outPath = x_->folder() + "/command.out";
-    std::vector<std::string> argv = command;
-    std::vector<std::string> env = withOverrides(environment());
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (x_->folder() + "/wine.err").c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
-    pid_t pid = -1;
-    std::vector<char*> args = pointers(argv);
-    std::vector<char*> envp = pointers(env);
-    const int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    ChildProcess child;
+    if (!child.start(command, environment(), x_->folder() + "/wine.err", outPath)) {
         return -1;
     }
-    int status = -1;
-    const bool ended =
-        eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; }, kCommandMilliseconds);
-    if (!ended) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        return -1;
-    }
+    const std::optional<int> status = child.waitExit(kCommandMilliseconds);
     if (output != nullptr) {
         *output = readFile(outPath);
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status.value_or(-1); // a command still running then is killed with the child
 }
 
 std::map<std::string, RegistryEntry> WineDesktop::saverKey() {

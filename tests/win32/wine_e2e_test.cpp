@@ -10,13 +10,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
 
-constexpr int kStarted = 30000; // ms for a program to come up under Wine, under load
+constexpr int kStarted = 60000; // ms for a program to come up under Wine, under load
 constexpr int kQuickly = 10000; // ms for something that happens at once
 constexpr int kLitPixels = 200; // the connection log alone lights far more
+constexpr int kKeyLands = 2000; // ms for a typed key to have its effect
 constexpr const char kSaverTitle[] = "Screen Saver";
 constexpr const char kSheetTitle[] = " Kestrova";
 
@@ -51,6 +53,17 @@ class WineSaver : public ::testing::Test {
         return listing;
     }
     std::string stored(const char* name) { return wine.saverKey()[name].data; }
+    // Types the key until the saver has ended (Wine may drop a key that comes before it has
+    // taken the focus in); its exit status.
+    std::optional<int> closeWithKey(ChildProcess& saver, Window window, const char* key) {
+        eventually(
+            [&] {
+                wine.typeKey(window, key);
+                return saver.waitExit(kKeyLands).has_value();
+            },
+            kQuickly);
+        return saver.waitExit(0);
+    }
 
     WineDesktop& wine = WineDesktop::get();
 };
@@ -61,8 +74,8 @@ TEST_F(WineSaver, FullScreenRendersStoresEveryValueTakesAScreenshotAndAKeyEndsIt
     const Window window = waitForWindow(kSaverTitle);
     ASSERT_NE(window, static_cast<Window>(None)) << "no full-screen window";
     int lit = 0;
-    EXPECT_TRUE(eventually([&] { return (lit = wine.litPixelsOfFullScreen()) > kLitPixels; },
-                           kStarted))
+    EXPECT_TRUE(
+        eventually([&] { return (lit = wine.litPixelsOfFullScreen()) > kLitPixels; }, kStarted))
         << lit << " lit pixels";
 
     // Every value of the key, with its type and default; this start counted in UCA and UCS.
@@ -94,8 +107,13 @@ TEST_F(WineSaver, FullScreenRendersStoresEveryValueTakesAScreenshotAndAKeyEndsIt
     // F5: a BMP beside the program, laid out as the header table says; the saver keeps running.
     const std::string shot = wine.programFolder() + "/ksv_screenshot_000.bmp";
     std::filesystem::remove(shot);
-    ASSERT_TRUE(wine.typeKey(window, "F5"));
-    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(shot); }, kQuickly));
+    // Wine may drop a key that comes before it has taken the focus in: type until it lands.
+    ASSERT_TRUE(eventually(
+        [&] {
+            wine.typeKey(window, "F5");
+            return eventually([&] { return std::filesystem::exists(shot); }, kKeyLands);
+        },
+        kQuickly));
     const uint32_t width = 800;
     const uint32_t height = 600;
     const uint32_t row = (width * 3 + 3) / 4 * 4;
@@ -134,8 +152,7 @@ TEST_F(WineSaver, FullScreenRendersStoresEveryValueTakesAScreenshotAndAKeyEndsIt
     EXPECT_NE(bytes.find_first_not_of('\0', 54), std::string::npos) << "an all-black picture";
     EXPECT_TRUE(saver.running());
 
-    ASSERT_TRUE(wine.typeKey(window, "a"));
-    EXPECT_EQ(saver.waitExit(kQuickly), 0);
+    EXPECT_EQ(closeWithKey(saver, window, "a"), 0);
 }
 
 TEST_F(WineSaver, EachStartCountsAndASecondFullScreenStartLeavesAtOnce) {
@@ -155,8 +172,7 @@ TEST_F(WineSaver, EachStartCountsAndASecondFullScreenStartLeavesAtOnce) {
     EXPECT_EQ(stored("UCA"), "0x2a");
     EXPECT_EQ(stored("UCS"), "0x6");
 
-    ASSERT_TRUE(wine.typeKey(window, "Escape"));
-    EXPECT_EQ(saver.waitExit(kQuickly), 0);
+    EXPECT_EQ(closeWithKey(saver, window, "Escape"), 0);
 }
 
 TEST_F(WineSaver, CommandLinesThatNameNoWindowOrNoModeEndWithMinusOne) {
