@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds one build tree. Usage: build.sh [build-dir] [extra cmake args...]
+# KESTROVA_TARGETS (space-separated) builds only those targets.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$top/build}
@@ -11,4 +12,8 @@ if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S "$top" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
-cmake --build "$dir" -j2
+targets=()
+for target in ${KESTROVA_TARGETS:-}; do
+    targets+=(--target "$target")
+done
+cmake --build "$dir" -j2 "${targets[@]}"

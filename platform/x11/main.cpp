@@ -1,5 +1,6 @@
 // kestrova: the screen saver on X11. The command line picks the mode; the portable host runs the
 // start-up, the frames and the teardown, and this file connects them to the X server.
+#include "platform/gtk/settings_sheet.h"
 #include "platform/platform.h"
 #include "platform/posix/allocator_tuning.h"
 #include "platform/x11/gl_window.h"
@@ -11,19 +12,44 @@
 #include "saver/host/command_line.h"
 #include "saver/host/diagnostics.h"
 #include "saver/host/host_events.h"
+#include "saver/host/run_switches.h"
 #include "saver/host/saver_window.h"
 #include "saver/host/screen_info.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 constexpr int kRefusedStatus = 255; // the screen saver library's -1
 
-int runConfiguration() {
-    std::fprintf(stderr, "kestrova: configuration is not available in this build\n");
-    return 0;
+constexpr char kUsage[] =
+    "Usage: kestrova [MODE] [SWITCHES]\n"
+    "A space screen saver: the live feed of a space probe.\n"
+    "\n"
+    "Modes:\n"
+    "  (none), /c        the settings sheet\n"
+    "  /c:ID             the settings sheet in front of window ID\n"
+    "  /s                full screen until a key, a click or a move of the mouse\n"
+    "  /p ID             the small preview inside window ID\n"
+    "  --root            as an XScreenSaver hack, in $XSCREENSAVER_WINDOW or the root window\n"
+    "  --window-id ID    as an XScreenSaver hack, in window ID (decimal or 0x...)\n"
+    "\n"
+    "Switches for this run only (the stored settings stay as they are):\n"
+    "  --text-overlays, --no-text-overlays\n"
+    "  --monitor-power-saving, --no-monitor-power-saving\n"
+    "  --fast-codec, --no-fast-codec\n"
+    "  -h, --help        this text\n";
+
+bool asksForUsage(const std::vector<const char*>& args) {
+    for (const char* arg : args) {
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void pointerPosition(int& x, int& y) {
@@ -46,6 +72,12 @@ int runSaver(const SaverCommand& command) {
     checkApi(x11Display, "XOpenDisplay");
 
     if (!findSaverTarget(command)) {
+        if (command.window == 0) {
+            std::fprintf(stderr, "kestrova: the window id is missing or not a number\n");
+        } else {
+            std::fprintf(stderr, "kestrova: no window has the id 0x%llx\n",
+                         static_cast<unsigned long long>(command.window));
+        }
         return kRefusedStatus;
     }
     const bool fullScreen = command.mode == SaverMode::FullScreen;
@@ -57,6 +89,9 @@ int runSaver(const SaverCommand& command) {
 
     SaverWindowSetUp setUp;
     setUp.closesOnInput = fullScreen;
+    // In the modes XScreenSaver starts, its daemon owns monitor power (its own DPMS settings).
+    setUp.leavesMonitorPowerAlone =
+        command.mode == SaverMode::XScreenSaver || command.mode == SaverMode::Embedded;
     pointerPosition(setUp.pointerX, setUp.pointerY);
     setUp.readDisplay = readSaverDisplay;
     setUp.createGlWindow = createSaverGlWindow;
@@ -73,6 +108,7 @@ int runSaver(const SaverCommand& command) {
     destroySaverGlWindow();
     XCloseDisplay(x11Display);
     x11Display = nullptr;
+    endByStopSignal();
     return 0;
 }
 
@@ -80,11 +116,16 @@ int runSaver(const SaverCommand& command) {
 
 int main(int argc, char** argv) {
     tuneAllocatorForFrames();
-    const SaverCommand command =
-        parseSaverCommand(argc - 1, argv + 1, std::getenv("XSCREENSAVER_WINDOW"));
+    const std::vector<const char*> args = applyRunSwitches(argc - 1, argv + 1);
+    if (asksForUsage(args)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    const SaverCommand command = parseSaverCommand(static_cast<int>(args.size()), args.data(),
+                                                   std::getenv("XSCREENSAVER_WINDOW"));
     switch (command.mode) {
     case SaverMode::Configure:
-        return runConfiguration();
+        return runSettingsSheet(command.window);
     case SaverMode::Password:
     case SaverMode::Invalid:
         return kRefusedStatus;

@@ -8,11 +8,11 @@
 namespace {
 
 int pipeEnds[2] = {-1, -1};
-bool arrived = false;
+int arrivedSignal = 0; // the first stop signal, 0 while none has come
 
-void onStopSignal(int) {
+void onStopSignal(int number) {
     const int savedErrno = errno;
-    const char byte = 1;
+    const char byte = static_cast<char>(number);
     [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &byte, 1);
     errno = savedErrno;
 }
@@ -41,7 +41,24 @@ int stopSignalDescriptor() {
 bool stopSignalArrived() {
     char bytes[16];
     while (pipeEnds[0] >= 0 && read(pipeEnds[0], bytes, sizeof bytes) > 0) {
-        arrived = true;
+        if (arrivedSignal == 0) {
+            arrivedSignal = bytes[0];
+        }
     }
-    return arrived;
+    return arrivedSignal != 0;
+}
+
+void endByStopSignal() {
+    if (!stopSignalArrived()) {
+        return;
+    }
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(arrivedSignal, &action, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, arrivedSignal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(arrivedSignal);
 }

@@ -15,8 +15,7 @@ uint32_t rand15State() {
 }
 
 int rand15() {
-    state = state * 214013u + 2531011u;
-    return static_cast<int>((state >> 16) & 0x7FFF);
+    return nextRand15(state);
 }
 
 double randomUnit() {
@@ -28,7 +27,7 @@ int randomInt(int lo, int hi) {
 }
 
 double randomBetween(double a, double b) {
-    return (rand15() * (b - a)) * kRandScale + a;
+    return scaleDrawBetween(rand15(), a, b);
 }
 
 double randomTriangular(double a, double b) {

@@ -14,9 +14,18 @@ int cloudWorkerStopMilliseconds = 5000;
 
 namespace {
 std::thread cloudWorker;
-std::mutex endMutex;
-std::condition_variable endSignal;
-bool workerEnded = false;
+
+// How the worker says it has ended. Never destroyed: a worker left running after a stop that
+// timed out may still signal here while the process runs its exit handlers.
+struct WorkerEnd {
+    std::mutex mutex;
+    std::condition_variable signal;
+    bool ended = false;
+};
+WorkerEnd& workerEnd() {
+    static WorkerEnd* const end = new WorkerEnd;
+    return *end;
+}
 } // namespace
 
 bool startCloudWorker(int imageSize, void (*entry)()) {
@@ -30,15 +39,16 @@ bool startCloudWorker(int imageSize, void (*entry)()) {
     }
     cloudImageSize = imageSize;
     cloudStop.store(false);
+    WorkerEnd& end = workerEnd();
     {
-        std::lock_guard lock(endMutex);
-        workerEnded = false;
+        std::lock_guard lock(end.mutex);
+        end.ended = false;
     }
-    cloudWorker = std::thread([entry] {
+    cloudWorker = std::thread([entry, &end] {
         entry();
-        std::lock_guard lock(endMutex);
-        workerEnded = true;
-        endSignal.notify_all();
+        std::lock_guard lock(end.mutex);
+        end.ended = true;
+        end.signal.notify_all();
     });
     return true;
 }
@@ -51,11 +61,13 @@ void stopCloudWorker() {
     bool mayFree = true;
     if (cloudWorker.joinable()) {
         requestCloudStop();
+        WorkerEnd& end = workerEnd();
         bool ended;
         {
-            std::unique_lock lock(endMutex);
-            ended = endSignal.wait_for(lock, std::chrono::milliseconds(cloudWorkerStopMilliseconds),
-                                       [] { return workerEnded; });
+            std::unique_lock lock(end.mutex);
+            ended =
+                end.signal.wait_for(lock, std::chrono::milliseconds(cloudWorkerStopMilliseconds),
+                                    [&end] { return end.ended; });
         }
         if (ended) {
             cloudWorker.join();

@@ -2,17 +2,23 @@
 
 #include "platform/platform.h"
 #include "saver/camera/camera3d.h"
+#include "saver/host/cloud_worker_control.h"
 #include "saver/host/frame_clock.h"
 #include "saver/host/screen_info.h"
+#include "saver/host/time_source.h"
 #include "saver/imagery/cloud_handover.h"
+#include "saver/imagery/cloud_worker.h"
 #include "saver/imagery/resource_textures.h"
 #include "saver/imagery/texture_size.h"
 #include "saver/overlay/connection_sequence.h"
 #include "saver/overlay/font.h"
 #include "saver/overlay/readouts.h"
+#include "saver/scene/lensflaremgr.h"
+#include "saver/scene/nebula.h"
 #include "saver/scene/preview_picture.h"
 #include "saver/scene/scene_object.h"
 #include "saver/scene/star.h"
+#include "saver/scene/sun.h"
 #include "saver/settings/settings.h"
 
 #include <GL/gl.h>
@@ -49,10 +55,17 @@ void initScene() {
         glDeleteTextures(1, &fontName); // no font: text is skipped rather than drawn as blocks
     }
 
+    lensFlareMgr.loadTextures();
+    buildSunTextures();
+
     computeStarFieldExtent();
 
     cloudImageSize = chooseTextureSize(UseFastCodec.value == 1 ? 512 : 1024);
-    // The cloud image buffer and the worker thread follow here.
+    // A one-pixel image can never show between 10 and 60 percent cloud: no worker for it.
+    if (cloudImageSize >= 2) {
+        cloudWorkerSeed = readMilliseconds();
+        startCloudWorker(cloudImageSize, cloudWorker); // allocates the image buffer first
+    }
 
     if (VsyncEnabled.value == 0) {
         platformDisableVsync(); // only where the driver offers the swap-control extension
@@ -72,7 +85,9 @@ void initScene() {
 
 void updateFrame() {
     camera.update();
+    spawnSuns();
     spawnStars();
+    spawnNebulae();
     sceneList.updateAll();
     if (automaticClosePending && BCS.get() > 0 &&
         static_cast<double>(BCS.get()) <= frameClock.secondsSinceStart) {

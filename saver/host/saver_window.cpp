@@ -64,7 +64,9 @@ bool hostSaverWindowCreated(const SaverWindowSetUp& setUp) {
         return false;
     }
     setUp.createGlWindow();
-    switchMonitorPowerSavingOff();
+    if (!setUp.leavesMonitorPowerAlone) {
+        switchMonitorPowerSavingOff();
+    }
     return true;
 }
 

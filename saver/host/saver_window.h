@@ -7,6 +7,9 @@ enum class SaverKey { F1, LetterF, F5, Other };
 struct SaverWindowSetUp {
     // Full screen: keys, buttons, focus loss and pointer motion end the saver.
     bool closesOnInput = false;
+    // Another program owns monitor power saving (XScreenSaver, which starts the saver as a hack):
+    // the saver leaves it alone whatever PermitMonitorPowerSaving says.
+    bool leavesMonitorPowerAlone = false;
     // Where the pointer was when the window was made (screen coordinates).
     int pointerX = 0;
     int pointerY = 0;
@@ -21,8 +24,8 @@ extern const char kLowColourMessage[];
 
 // The saver window has just been made: counts the start, seeds the frame thread's random
 // generator, reads the display, refuses an 8-bit desktop, makes the GL window and switches monitor
-// power saving off for the run. False when the start was refused; the program then ends with
-// status 0 without running.
+// power saving off for the run (unless another program owns it). False when the start was refused;
+// the program then ends with status 0 without running.
 bool hostSaverWindowCreated(const SaverWindowSetUp& setUp);
 
 // Input reported by the platform. Whatever ends the saver asks for it with platformRequestClose.

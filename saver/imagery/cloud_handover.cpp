@@ -11,13 +11,20 @@ double cloudCoverage = 0;
 Vec3 cloudTint;
 
 namespace {
-// Only for sleeping: the data itself passes through the atomic state word.
-std::mutex wakeMutex;
-std::condition_variable wakeSignal;
+// Only for sleeping: the data itself passes through the atomic state word. Never destroyed, so
+// that a worker still running at exit never meets a destroyed mutex.
+struct Wake {
+    std::mutex mutex;
+    std::condition_variable signal;
+};
+Wake& wake() {
+    static Wake* const shared = new Wake;
+    return *shared;
+}
 
 void wakeWaiters() {
-    std::lock_guard lock(wakeMutex);
-    wakeSignal.notify_all();
+    std::lock_guard lock(wake().mutex);
+    wake().signal.notify_all();
 }
 } // namespace
 
@@ -32,8 +39,8 @@ void requestCloudStop() {
 }
 
 void waitForCloudState(int wanted) {
-    std::unique_lock lock(wakeMutex);
-    wakeSignal.wait(lock, [wanted] {
+    std::unique_lock lock(wake().mutex);
+    wake().signal.wait(lock, [wanted] {
         return cloudState.load(std::memory_order_acquire) == wanted ||
                cloudStop.load(std::memory_order_acquire);
     });

@@ -40,6 +40,15 @@ void drawRun(double x, double y, const Color4& colour, const char* bytes, size_t
     glDisable(GL_TEXTURE_2D);
 }
 
+// Where drawCentredWrapped splits: at the first space from the middle on (n when there is none).
+size_t wrapSplit(const char* text, size_t n) {
+    size_t i = n / 2;
+    while (i < n && text[i] != ' ') {
+        ++i;
+    }
+    return i;
+}
+
 void drawCentredRun(double y, const Color4& colour, const char* bytes, size_t length) {
     const double x =
         0.5 - 0.5 * (static_cast<double>(length) * fontAdvance) / screenInfo.clientWidth;
@@ -95,12 +104,21 @@ void drawCentredWrapped(double y, const Color4& colour, const char* text) {
         drawCentredRun(y, colour, text, n);
         return;
     }
-    size_t i = n / 2;
-    while (i < n && text[i] != ' ') {
-        ++i;
-    }
+    const size_t i = wrapSplit(text, n);
     // The second line keeps the space it was split at.
     const double lineStep = static_cast<double>(kCellPixels) / screenInfo.screenHeight;
     drawCentredRun(y, colour, text, i);
     drawCentredRun(y + lineStep * 1.05, colour, text + i, n - i);
+}
+
+bool centredWrappedFits(const char* text) {
+    const size_t n = text == nullptr ? 0 : std::strlen(text);
+    const auto fits = [](size_t length) {
+        return static_cast<double>(length) * fontAdvance <= screenInfo.clientWidth;
+    };
+    if (static_cast<double>(n) * fontAdvance < screenInfo.screenWidth) {
+        return fits(n);
+    }
+    const size_t i = wrapSplit(text, n);
+    return fits(i) && fits(n - i);
 }

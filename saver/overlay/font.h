@@ -20,3 +20,5 @@ void drawCentred(double y, const Color4& colour, const char* text);
 // Centred; split at the first space from the middle on into two lines when one line would be as
 // wide as the primary screen or wider.
 void drawCentredWrapped(double y, const Color4& colour, const char* text);
+// Whether each line that drawCentredWrapped makes of `text` fits across the GL window.
+bool centredWrappedFits(const char* text);

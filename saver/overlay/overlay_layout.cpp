@@ -5,9 +5,18 @@
 
 #include <algorithm>
 
+namespace {
+double clientHeight() {
+    return screenInfo.clientHeight > 0 ? screenInfo.clientHeight : 1;
+}
+} // namespace
+
+double belowTopEdge(double fraction) {
+    return std::max(fraction, kTopRowPixels / clientHeight());
+}
+
 double rowStep() {
-    const double height = screenInfo.clientHeight > 0 ? screenInfo.clientHeight : 1;
-    return std::max(0.02, kMinRowPixels / height);
+    return std::max(0.02, kMinRowPixels / clientHeight());
 }
 
 // Widths are taken from the GL window, where the text is drawn, so that a label stays inside a
@@ -23,10 +32,9 @@ bool labelsOnTopLine(int minuteOfHour) {
 
 double labelLineY(int minuteOfHour) {
     if (labelsOnTopLine(minuteOfHour)) {
-        return 0.015;
+        return belowTopEdge(0.015);
     }
-    const double height = screenInfo.clientHeight > 0 ? screenInfo.clientHeight : 1;
-    return 1 - 16 / height - 0.004;
+    return 1 - 16 / clientHeight() - 0.004;
 }
 
 size_t rowCharacters(double left) {

@@ -9,6 +9,12 @@
 // 16-pixel cell.
 constexpr int kMinRowPixels = 10;
 
+// A line's middle stands at least this far below the top edge: brackets and ascenders reach 5
+// pixels above it.
+constexpr int kTopRowPixels = 6;
+
+// y of a line near the top edge at `fraction`, moved down where that would cut its glyphs.
+double belowTopEdge(double fraction);
 // Step between stacked rows: 0.02 of the height, or kMinRowPixels where that is less.
 double rowStep();
 // x of a text of `length` bytes ending 0.01 of the width before the right edge.

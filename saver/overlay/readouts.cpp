@@ -24,19 +24,38 @@ namespace {
 const Color4 kWhite(1, 1, 1, 1);
 constexpr double kLogLeft = 0.02;
 constexpr double kFeedLeft = 0.01;
+constexpr double kNoteMargin = 0.01;
 constexpr double kPerformanceNoteY = 0.805;
 constexpr int64_t kFeedEpoch = 1040688000; // 2002-12-24 00:00:00 UTC
 constexpr int64_t kSecondsPerDay = 86400;
 
 int logRowsToSkip = 0;
 
-// Draws `length` bytes of `text` (rows are at most one window wide, well under the buffer).
+// `length` bytes of `text` as a terminated text in `buffer` (rows are at most one window wide).
+const char* terminated(char* buffer, size_t size, const char* text, size_t length) {
+    length = std::min(length, size - 1);
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+    return buffer;
+}
+
 void drawRow(double x, double y, const char* text, size_t length) {
     char row[1024];
-    length = std::min(length, sizeof row - 1);
-    std::memcpy(row, text, length);
-    row[length] = '\0';
-    drawText(x, y, kWhite, row);
+    drawText(x, y, kWhite, terminated(row, sizeof row, text, length));
+}
+
+// A note centred on one line or split in two; where even the halves are wider than the window,
+// in as many centred rows as it takes.
+void drawNote(double y, const char* text) {
+    if (centredWrappedFits(text)) {
+        drawCentredWrapped(y, kWhite, text);
+        return;
+    }
+    const double lineStep = 16.0 / std::max(screenInfo.screenHeight, 1) * 1.05;
+    forEachRow(text, rowCharacters(kNoteMargin), [&](const char* row, size_t length, int index) {
+        char line[128];
+        drawCentred(y + lineStep * index, kWhite, terminated(line, sizeof line, row, length));
+    });
 }
 
 double textWidth(size_t length) {
@@ -95,7 +114,7 @@ void drawFrameRate() {
     std::snprintf(text, sizeof text, "%d", roundToInt(frameClock.framesPerSecond));
     const double aspect =
         static_cast<double>(screenInfo.clientWidth) / std::max(screenInfo.clientHeight, 1);
-    drawText(rightAlignedX(std::strlen(text)), 0.01 / aspect, kWhite, text);
+    drawText(rightAlignedX(std::strlen(text)), belowTopEdge(0.01 / aspect), kWhite, text);
 }
 
 void drawHardwareNotes() {
@@ -103,14 +122,11 @@ void drawHardwareNotes() {
         return;
     }
     if (!screenInfo.hardwareAccelerated) {
-        drawCentredWrapped(
-            kPerformanceNoteY, kWhite,
-            "NOTE: Inadequate video performance. Please update your videocard drivers.");
+        drawNote(kPerformanceNoteY,
+                 "NOTE: Inadequate video performance. Please update your videocard drivers.");
     }
     if (screenInfo.colourBits == 16) {
-        drawCentredWrapped(
-            0.86, kWhite,
-            "NOTE: 16-bit color detected. Please use 24 or 32 bit color if possible.");
+        drawNote(0.86, "NOTE: 16-bit color detected. Please use 24 or 32 bit color if possible.");
     }
 }
 
@@ -159,7 +175,7 @@ void logLine(const char* text) {
 }
 
 void resetLogLines() {
-    logLineY = 0.02;
+    logLineY = belowTopEdge(0.02);
     logRowsToSkip = 0;
 }
 
@@ -171,7 +187,7 @@ int logRowsThatFit() {
     // Rows fit while they stay a row above the performance note; one row is kept spare for a
     // row moved down past the channel label.
     const double step = rowStep();
-    return std::max(1, static_cast<int>((kPerformanceNoteY - step - 0.02) / step));
+    return std::max(1, static_cast<int>((kPerformanceNoteY - step - belowTopEdge(0.02)) / step));
 }
 
 void scrollLog(int totalRows) {

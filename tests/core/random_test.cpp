@@ -128,4 +128,11 @@ TEST(RandomHelpers, TriangularStaysInRangeAndPeaksInTheMiddle) {
     }
 }
 
+// The first draw places x in the lower half, the second decides the mirror: from state 11 the
+// draws are 74 and 27648, and taking them the other way round gives 1.2188787499618519.
+TEST(RandomHelpers, TriangularTakesPositionThenMirrorDraw) {
+    seedRand15(11);
+    EXPECT_DOUBLE_EQ(randomTriangular(-3, 7), 2.011291848506119);
+}
+
 } // namespace

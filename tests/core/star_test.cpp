@@ -107,4 +107,15 @@ TEST_F(StarTest, LeavingTheViewConeFinishesAStar) {
     EXPECT_FALSE(s->isFinished());
 }
 
+// Size, red, green, blue, then x before y: from state 5 the fifth and sixth draws are 27660 and
+// 31430, so a swap of the two coordinates moves the star.
+TEST_F(StarTest, PositionTakesItsDrawsXBeforeY) {
+    seedRand15(5);
+    auto* s = new Star;
+    const double r = Star::starFieldRadius;
+    EXPECT_DOUBLE_EQ(s->position.x, (27660 * (2 * r)) * kRandScale - r);
+    EXPECT_DOUBLE_EQ(s->position.y, (31430 * (2 * r)) * kRandScale - r);
+    EXPECT_DOUBLE_EQ(s->starColor.length(), (54 * 1.1 * kRandScale + 0.5) * 0.5625);
+}
+
 } // namespace

@@ -30,7 +30,9 @@ TEST(OverlayLayout, LabelsStandOnTheBottomLineAndOnTheTopLineEveryQuarterHour) {
         for (const auto& m : minutes) {
             SCOPED_TRACE(testing::Message() << height << " high, minute " << m.minute);
             EXPECT_EQ(labelsOnTopLine(m.minute), m.top);
-            EXPECT_DOUBLE_EQ(labelLineY(m.minute), m.top ? 0.015 : 1 - 16.0 / height - 0.004);
+            // Below 400 pixels the top line moves down so that brackets and ascenders stay in.
+            const double top = height >= 400 ? 0.015 : 6.0 / height;
+            EXPECT_DOUBLE_EQ(labelLineY(m.minute), m.top ? top : 1 - 16.0 / height - 0.004);
         }
     }
     useWindow(1024, 768);
@@ -90,7 +92,8 @@ TEST(OverlayLayout, AtEverySizeTextStaysLegibleAndInsideTheWindow) {
         EXPECT_LE(0.01 * s.width + rowCharacters(0.01) * 8.0, 0.99 * s.width + 1e-9);
         // The rows kept, even with one moved down past the channel label, end a row above the
         // performance note.
-        EXPECT_LE(0.02 + logRowsThatFit() * step, 0.805 - step + 1e-9);
+        EXPECT_GE(belowTopEdge(0.02) * s.height, kTopRowPixels - 1e-9);
+        EXPECT_LE(belowTopEdge(0.02) + logRowsThatFit() * step, 0.805 - step + 1e-9);
         const int rows = fullLogRows();
         if (s.asPlaced) {
             EXPECT_DOUBLE_EQ(step, 0.02);

@@ -1,7 +1,12 @@
 #include "saver/host/command_line.h"
+#include "saver/host/run_switches.h"
+#include "saver/settings/settings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,6 +117,42 @@ TEST(SaverCommandLine, WindowIds) {
     for (const auto& [text, id] : cases) {
         EXPECT_EQ(parseWindowId(text), id) << text;
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string storedSettingsText() {
+    std::ifstream in(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Tavrenith/Kestrova.reg");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(RunSwitches, SetTheSettingForThisRunOnlyAndLeaveTheOtherArgumentsInOrder) {
+    const int32_t before[] = {ShowTextOverlays.value, PermitMonitorPowerSaving.value,
+                              UseFastCodec.value};
+    ShowTextOverlays.value = 1;
+    PermitMonitorPowerSaving.value = 0;
+    UseFastCodec.value = 0;
+    const std::string storedBefore = storedSettingsText();
+    const char* args[] = {
+        "--root", "--no-text-overlays",     "--fast-codec",    "-window-id",  "--fast-codecs",
+        "0x40",   "--monitor-power-saving", "--no-fast-codec", "--fast-codec"};
+    const std::vector<const char*> rest = applyRunSwitches(9, args);
+    ASSERT_EQ(rest.size(), 4u);
+    EXPECT_STREQ(rest[0], "--root");
+    EXPECT_STREQ(rest[1], "-window-id");
+    EXPECT_STREQ(rest[2], "--fast-codecs"); // not a switch of ours
+    EXPECT_STREQ(rest[3], "0x40");
+    EXPECT_EQ(ShowTextOverlays.value, 0);
+    EXPECT_EQ(PermitMonitorPowerSaving.value, 1);
+    EXPECT_EQ(UseFastCodec.value, 1); // the later one wins
+    EXPECT_EQ(storedSettingsText(), storedBefore);
+    ShowTextOverlays.value = before[0];
+    PermitMonitorPowerSaving.value = before[1];
+    UseFastCodec.value = before[2];
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "platform/x11/dpms_power.h"
 #include "saver/host/saver_window.h"
+#include "saver/host/screen_info.h"
 #include "saver/settings/settings.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,32 @@ TEST_F(MonitorPower, PlatformModesFollowTheTimeouts) {
     platformSetPowerOffActive(true);
     platformSetLowPowerActive(true);
     EXPECT_TRUE(server.changes.empty());
+}
+
+} // namespace
+
+namespace {
+
+void readTrueColourDisplay() {
+    screenInfo.colourBits = 24;
+}
+void noGlWindow() {}
+
+TEST_F(MonitorPower, AStartUnderAnotherPowerOwnerReadsAndTouchesNothingWhateverTheSetting) {
+    for (const bool alone : {false, true}) {
+        SCOPED_TRACE(alone);
+        SetUp();
+        setTimeouts(600, 900, 1200);
+        SaverWindowSetUp setUp;
+        setUp.leavesMonitorPowerAlone = alone;
+        setUp.readDisplay = readTrueColourDisplay;
+        setUp.createGlWindow = noGlWindow;
+        ASSERT_TRUE(hostSaverWindowCreated(setUp));
+        EXPECT_EQ(server.changes.empty(), alone);
+        EXPECT_EQ(server.reads == 0, alone);
+        restoreMonitorPowerSaving();
+        EXPECT_EQ(timeouts(), "600 900 1200");
+    }
 }
 
 } // namespace

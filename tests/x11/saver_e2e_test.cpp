@@ -125,6 +125,7 @@ TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysButtonsAndFocusLossEndIt) {
         {"a letter", {"key", "a"}},
         {"a modifier", {"key", "Shift_L"}},
         {"F1", {"key", "F1"}},
+        {"the letter F", {"key", "f"}},
         {"the left button", {"click", "1"}},
         {"the right button", {"click", "3"}},
         {"focus loss", {}},
@@ -147,10 +148,8 @@ TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysButtonsAndFocusLossEndIt) {
         }
         expectClosesWithZero(saver);
     }
-    // F1 asked for the configuration: the saver started itself with /c.
-    EXPECT_TRUE(eventually(
-        [&] { return x.saverErrors().find("configuration is not available") != std::string::npos; },
-        kQuickly));
+    // F1 asked for the configuration: the saver started itself with /c, and the sheet shows.
+    EXPECT_TRUE(eventually([&] { return x.topLevel(" Kestrova") != None; }, kQuickly * 2));
 }
 
 // Number of bytes of a 24-bit BMP's pixel block that are not 0, or -1 when the file is not a
@@ -164,7 +163,7 @@ long litBytesOfScreenshot(const std::string& path) {
     return std::count_if(bytes.begin() + 54, bytes.end(), [](char c) { return c != 0; });
 }
 
-TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedIfReadOnly) {
+TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedIfThatIsReadOnly) {
     ChildProcess saver;
     startFullScreen(saver);
     ASSERT_TRUE(starsOnScreen(kQuickly));
@@ -179,39 +178,62 @@ TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedI
     EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
     expectClosesWithZero(saver);
 
-    // An installed program's folder is read-only: the file goes to the folder it was started in.
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "a read-only folder does not stop root";
-    }
-    std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::remove);
+    // An installed program's folder cannot be written: the file goes to the folder the saver was
+    // started in. Root writes anywhere, so then the saver runs as "nobody" for this part.
     const std::filesystem::path testFolder = std::filesystem::current_path();
     const std::string startedIn = x.folder() + "/started-in";
-    std::filesystem::create_directories(startedIn);
+    std::filesystem::create_directories(startedIn + "/config/Tavrenith");
+    std::ofstream(startedIn + "/config/Tavrenith/Kestrova.reg")
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
+           "\"IPResFailures\"=dword:000003b3\n";
+    std::vector<std::string> argv = {x.programPath(), "/s"};
+    const bool root = geteuid() == 0;
+    if (root) {
+        constexpr uid_t kNobody = 65534;
+        std::filesystem::permissions(x.folder(), std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(startedIn)) {
+            ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNobody), 0);
+        }
+        ASSERT_EQ(chown(startedIn.c_str(), kNobody, kNobody), 0);
+        argv.insert(argv.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    } else {
+        std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+    }
+    const std::vector<std::string> environment =
+        x.environment({"XDG_CONFIG_HOME=" + startedIn + "/config", "XDG_RUNTIME_DIR=" + startedIn});
     std::filesystem::current_path(startedIn);
     ChildProcess installed;
-    startFullScreen(installed);
+    ASSERT_TRUE(installed.start(argv, environment, x.folder() + "/installed.err"));
     std::filesystem::current_path(testFolder);
+    ASSERT_TRUE(eventually([&] { return saverHasFocus(); }, kQuickly * 2));
     ASSERT_TRUE(starsOnScreen(kQuickly));
     EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
     // 000 and 001 exist beside the program and 002 was tried there: the counter goes on at 003.
-    EXPECT_TRUE(eventually(
-        [&] { return litBytesOfScreenshot(startedIn + "/ksv_screenshot_003.bmp") > 20; }, kQuickly))
-        << x.saverErrors();
-    std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
+    EXPECT_TRUE(
+        eventually([&] { return litBytesOfScreenshot(startedIn + "/ksv_screenshot_003.bmp") > 20; },
+                   kQuickly));
+    EXPECT_FALSE(std::filesystem::exists(x.programFolder() + "/ksv_screenshot_002.bmp"));
+    if (!root) {
+        std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+    }
     EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
-    expectClosesWithZero(installed);
+    EXPECT_EQ(installed.waitExit(kQuickly), 0);
 }
 
-TEST_F(SaverOnX, StopSignalsEndItWithZero) {
+TEST_F(SaverOnX, StopSignalsEndItThroughTheTeardownAndThenByThatSameSignal) {
     for (const int stop : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(stop);
         ChildProcess saver;
         startFullScreen(saver);
         ASSERT_TRUE(starsOnScreen(kQuickly));
         saver.signal(stop);
-        expectClosesWithZero(saver);
+        EXPECT_EQ(saver.waitExit(kQuickly), -1) << x.saverErrors();
+        EXPECT_EQ(saver.endSignal(), stop);
+        EXPECT_EQ(saverWindow(), static_cast<Window>(None));
+        EXPECT_EQ(x.saverErrors(), ""); // no error report from a cut-off teardown
     }
 }
 
@@ -291,10 +313,11 @@ TEST_F(SaverOnX, AsAnXScreenSaverHackItDrawsIntoItsWindowUntilSigterm) {
     EXPECT_EQ(x.run({"xdotool", "mousemove", "100", "100", "key", "a"}), 0);
     expectStillRunning(saver);
     saver.signal(SIGTERM);
-    EXPECT_EQ(saver.waitExit(kQuickly), 0);
+    EXPECT_EQ(saver.waitExit(kQuickly), -1);
+    EXPECT_EQ(saver.endSignal(), SIGTERM);
 }
 
-TEST_F(SaverOnX, ANameThatIsNoWindowEndsWith255AndNoXErrorReport) {
+TEST_F(SaverOnX, ANameThatIsNoWindowEndsWith255AndSaysSoWithoutAnXErrorReport) {
     for (const char* id : {"0x7ffffff0", "12345", "window"}) {
         SCOPED_TRACE(id);
         ChildProcess saver;
@@ -304,21 +327,41 @@ TEST_F(SaverOnX, ANameThatIsNoWindowEndsWith255AndNoXErrorReport) {
     ChildProcess embedded;
     ASSERT_TRUE(x.startSaver(embedded, {"--window-id", "0x7ffffff0"}));
     EXPECT_EQ(embedded.waitExit(kQuickly), 255);
-    EXPECT_EQ(x.saverErrors(), "");
+    // Said once per start, in a line of its own, and no X error report.
+    EXPECT_EQ(x.saverErrors(), "kestrova: no window has the id 0x7ffffff0\n"
+                               "kestrova: no window has the id 0x3039\n"
+                               "kestrova: the window id is missing or not a number\n"
+                               "kestrova: no window has the id 0x7ffffff0\n");
 }
 
 TEST_F(SaverOnX, SwitchesWithoutASaverWindow) {
     const std::vector<std::pair<std::vector<std::string>, int>> cases = {
-        {{"/a"}, 255}, {{"/x"}, 255}, {{"-fps"}, 255}, {{"/c"}, 0}, {{"/c:123"}, 0}, {{}, 0},
+        {{"/a"}, 255}, {{"/x"}, 255}, {{"-fps"}, 255}, {{"--help"}, 0}, {{"/s", "-h"}, 0},
     };
     for (const auto& [args, status] : cases) {
         ChildProcess saver;
         ASSERT_TRUE(x.startSaver(saver, args));
-        EXPECT_EQ(saver.waitExit(kQuickly), status) << (args.empty() ? "" : args[0]);
+        EXPECT_EQ(saver.waitExit(kQuickly), status) << args[0];
     }
-    EXPECT_NE(x.saverErrors().find("configuration is not available in this build"),
-              std::string::npos);
     EXPECT_EQ(saverWindow(), static_cast<Window>(None));
+}
+
+TEST(SaverUsage, HelpPrintsTheUsageOnStandardOutputAndEndsWithZero) {
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const std::string command = std::string("'") + KESTROVA_PROGRAM + "' " + option;
+        FILE* output = popen(command.c_str(), "r");
+        ASSERT_NE(output, nullptr);
+        std::string text;
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, output) != nullptr) {
+            text += buffer;
+        }
+        EXPECT_EQ(pclose(output), 0);
+        EXPECT_EQ(text.rfind("Usage: kestrova", 0), 0u) << text;
+        EXPECT_NE(text.find("--window-id"), std::string::npos);
+        EXPECT_NE(text.find("--no-text-overlays"), std::string::npos);
+    }
 }
 
 // Dismisses the message window of that title with a key, as a user would.

@@ -123,6 +123,7 @@ std::optional<int> ChildProcess::waitExit(int milliseconds) {
             int status = 0;
             if (waitpid(pid_, &status, WNOHANG) == pid_) {
                 status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             }
             return status_.has_value();
         },
@@ -193,7 +194,8 @@ XSession::~XSession() {
 }
 
 std::vector<std::string> XSession::environment() const {
-    return {"DISPLAY=" + name_, "XDG_CONFIG_HOME=" + folder_ + "/config", "XSCREENSAVER_WINDOW="};
+    return {"DISPLAY=" + name_, "XDG_CONFIG_HOME=" + folder_ + "/config",
+            "XDG_RUNTIME_DIR=" + folder_, "XSCREENSAVER_WINDOW="};
 }
 
 std::string XSession::programFolder() const {
@@ -212,22 +214,26 @@ std::string XSession::programPath() const {
     return copy;
 }
 
-bool XSession::startSaver(ChildProcess& saver, const std::vector<std::string>& args,
-                          const std::vector<std::string>& extraEnvironment) {
-    std::vector<std::string> argv = {programPath()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env = extraEnvironment;
+std::vector<std::string> XSession::environment(const std::vector<std::string>& overrides) const {
+    std::vector<std::string> env = overrides;
     for (const std::string& entry : environment()) {
         const std::string name = entry.substr(0, entry.find('=') + 1);
         bool replaced = false;
-        for (const std::string& extra : extraEnvironment) {
+        for (const std::string& extra : overrides) {
             replaced = replaced || extra.compare(0, name.size(), name) == 0;
         }
         if (!replaced) {
             env.push_back(entry);
         }
     }
-    return saver.start(argv, env, folder_ + "/kestrova.err");
+    return env;
+}
+
+bool XSession::startSaver(ChildProcess& saver, const std::vector<std::string>& args,
+                          const std::vector<std::string>& extraEnvironment) {
+    std::vector<std::string> argv = {programPath()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return saver.start(argv, environment(extraEnvironment), folder_ + "/kestrova.err");
 }
 
 std::string XSession::saverErrors() const {

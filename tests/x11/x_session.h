@@ -25,12 +25,15 @@ class ChildProcess {
     // The exit status once the process has ended within `milliseconds`; -1 after a signal.
     std::optional<int> waitExit(int milliseconds);
     bool running();
+    // The signal that ended the process, 0 when it exited or still runs.
+    int endSignal() const { return signal_; }
     void signal(int number);
     pid_t pid() const { return pid_; }
 
   private:
     pid_t pid_ = -1;
     std::optional<int> status_;
+    int signal_ = 0;
 };
 
 class XSession {
@@ -47,6 +50,8 @@ class XSession {
     const std::string& name() const { return name_; }
     const std::string& folder() const { return folder_; }
     std::vector<std::string> environment() const;
+    // The same with these NAME=VALUE pairs in place of (or beside) those of the same names.
+    std::vector<std::string> environment(const std::vector<std::string>& overrides) const;
 
     // The saver program, copied into the session's folder at first use, and that folder.
     std::string programPath() const;

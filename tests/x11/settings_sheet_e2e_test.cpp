@@ -1,0 +1,174 @@
+// The GTK settings sheet of the real kestrova under Xvfb, used with the keyboard through xdotool,
+// with a stand-in xdg-open first on PATH that records what the sheet opens.
+#include <gtest/gtest.h>
+
+#include "tests/x11/x_session.h"
+
+#include <X11/XKBlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr int kQuickly = 5000; // ms; GTK starts slower than the saver under load
+constexpr int kSettle = 400;
+constexpr char kTitle[] = " Kestrova";
+
+class SheetOnX : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.ready()) << "Xvfb did not start";
+        std::filesystem::create_directories(x.folder() + "/stand-ins");
+        const std::string opener = x.folder() + "/stand-ins/xdg-open";
+        std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >>" << record() << "\n";
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        int major = XkbMajorVersion;
+        int minor = XkbMinorVersion;
+        ASSERT_TRUE(XkbQueryExtension(x.display(), nullptr, &bellEvent, nullptr, &major, &minor));
+        XkbSelectEvents(x.display(), XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+    }
+
+    std::string record() const { return x.folder() + "/opened"; }
+    std::string opened() const {
+        std::ifstream in(record());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    bool startSheet(ChildProcess& sheet, const std::vector<std::string>& args = {"/c"}) {
+        const std::string path = x.folder() + "/stand-ins:" + std::getenv("PATH");
+        return x.startSaver(sheet, args, {"PATH=" + path});
+    }
+    // Waits for the sheet's window to be shown and gives it the keyboard (there is no window
+    // manager to do that).
+    Window shownSheet() {
+        Window sheet = None;
+        eventually(
+            [&] {
+                sheet = x.topLevel(kTitle);
+                XWindowAttributes attributes{};
+                return sheet != None && XGetWindowAttributes(x.display(), sheet, &attributes) &&
+                       attributes.map_state == IsViewable;
+            },
+            kQuickly);
+        if (sheet != None) {
+            x.run({"xdotool", "windowfocus", "--sync", hexId(sheet)});
+        }
+        return sheet;
+    }
+    void keys(const std::vector<std::string>& names) {
+        std::vector<std::string> argv = {"xdotool", "key", "--delay", "60"};
+        argv.insert(argv.end(), names.begin(), names.end());
+        ASSERT_EQ(x.run(argv), 0);
+    }
+    bool stored(const std::string& line) {
+        return eventually([&] { return x.settingsFile().find(line) != std::string::npos; },
+                          kQuickly);
+    }
+    int bells() {
+        int count = 0;
+        XSync(x.display(), False);
+        while (XPending(x.display()) > 0) {
+            XEvent event;
+            XNextEvent(x.display(), &event);
+            count += event.type == bellEvent ? 1 : 0;
+        }
+        return count;
+    }
+
+    XSession x;
+    int bellEvent = 0;
+};
+
+// From OK, where the sheet starts, Tab goes to the page's tab, the e-mail link, the web link,
+// the three boxes, Help, and OK again.
+const std::vector<std::string> kToFirstBox = {"Tab", "Tab", "Tab", "Tab"};
+
+TEST_F(SheetOnX, EachClickIsStoredAtOnceASecondSheetShowsNothingButCountsAndEscapeCloses) {
+    x.writeSettings("\"ShowTextOverlays\"=dword:00000002\n");
+    ChildProcess sheet;
+    ASSERT_TRUE(startSheet(sheet));
+    ASSERT_NE(shownSheet(), static_cast<Window>(None)) << x.saverErrors();
+    EXPECT_TRUE(stored("\"UCA\"=dword:00000001"));
+    EXPECT_TRUE(stored("\"UCC\"=dword:00000001"));
+
+    ChildProcess second;
+    ASSERT_TRUE(startSheet(second));
+    EXPECT_EQ(second.waitExit(kQuickly), 0);
+    EXPECT_TRUE(stored("\"UCA\"=dword:00000002"));
+    EXPECT_TRUE(stored("\"UCC\"=dword:00000002"));
+
+    // A stored 2 shows unchecked: the first press checks it and stores 1.
+    keys(kToFirstBox);
+    keys({"space"});
+    EXPECT_TRUE(stored("\"ShowTextOverlays\"=dword:00000001"));
+    keys({"space"});
+    EXPECT_TRUE(stored("\"ShowTextOverlays\"=dword:00000000"));
+    keys({"Tab", "space"});
+    EXPECT_TRUE(stored("\"PermitMonitorPowerSaving\"=dword:00000001"));
+    keys({"Tab", "space"});
+    EXPECT_TRUE(stored("\"UseFastCodec\"=dword:00000001"));
+
+    // Help with no AppDir: a beep and nothing opened.
+    bells();
+    keys({"Tab", "Return"});
+    EXPECT_TRUE(eventually([&] { return bells() > 0; }, kQuickly));
+    EXPECT_EQ(opened(), "");
+    EXPECT_TRUE(sheet.running());
+
+    keys({"Escape"});
+    EXPECT_EQ(sheet.waitExit(kQuickly), 0) << x.saverErrors();
+    EXPECT_EQ(x.topLevel(kTitle), static_cast<Window>(None));
+    // The lock went with the first sheet: a new one shows.
+    ChildProcess third;
+    ASSERT_TRUE(startSheet(third, {}));
+    EXPECT_NE(shownSheet(), static_cast<Window>(None));
+    keys({"Return"}); // OK, the default
+    EXPECT_EQ(third.waitExit(kQuickly), 0);
+}
+
+TEST_F(SheetOnX, LinksAndHelpOpenThroughXdgOpenAndTheSheetFollowsItsParent) {
+    x.writeSettings("\"AppDir\"=\"/opt/kestrova\"\n\"InstallerFilename\"=\"setup_17.exe\"\n");
+    const Window parent = x.makeWindow(0, 0, 50, 50);
+    ChildProcess sheet;
+    ASSERT_TRUE(startSheet(sheet, {"/c:" + std::to_string(parent)}));
+    const Window shown = shownSheet();
+    ASSERT_NE(shown, static_cast<Window>(None)) << x.saverErrors();
+    Window transientFor = None;
+    EXPECT_TRUE(XGetTransientForHint(x.display(), shown, &transientFor));
+    EXPECT_EQ(transientFor, parent);
+
+    keys({"Tab", "Tab", "Return"});
+    keys({"Tab", "space"});
+    keys({"Tab", "Tab", "Tab", "Tab", "Return"});
+    EXPECT_TRUE(eventually(
+        [&] {
+            return opened() == "mailto:kestrova@tavrenith.example\n"
+                               "http://www.tavrenith.example/kestrova/?aff=17\n"
+                               "/opt/kestrova/help.htm\n";
+        },
+        kQuickly))
+        << opened();
+    EXPECT_TRUE(sheet.running());
+    keys({"Tab", "Return"}); // OK
+    EXPECT_EQ(sheet.waitExit(kQuickly), 0) << x.saverErrors();
+}
+
+TEST_F(SheetOnX, AWindowIdThatNamesNoWindowStillShowsTheSheetWithTheFirstStartDefaults) {
+    ChildProcess sheet;
+    ASSERT_TRUE(startSheet(sheet, {"/c:12345"}));
+    ASSERT_NE(shownSheet(), static_cast<Window>(None)) << x.saverErrors();
+    // Show Text Overlays starts checked, the others unchecked: one press each turns them over.
+    keys(kToFirstBox);
+    keys({"space", "Tab", "space", "Tab", "space"});
+    EXPECT_TRUE(stored("\"ShowTextOverlays\"=dword:00000000"));
+    EXPECT_TRUE(stored("\"PermitMonitorPowerSaving\"=dword:00000001"));
+    EXPECT_TRUE(stored("\"UseFastCodec\"=dword:00000001"));
+    keys({"Escape"});
+    EXPECT_EQ(sheet.waitExit(kQuickly), 0);
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// Kestrova run by the real XScreenSaver daemon under Xvfb, activated and deactivated several
+// times. The daemon starts no hack as root, so a test run by root runs it as "nobody".
+#include <gtest/gtest.h>
+
+#include "tests/x11/x_session.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kRounds = 5;
+constexpr int kStartBound = 8000; // ms from activation to stars on the screen, under load
+constexpr int kEndBound = 3000;   // ms from deactivation to the hack's end; it takes well under 1 s
+constexpr int kStarsSeen = 20;
+constexpr uid_t kNobody = 65534;
+
+using Clock = std::chrono::steady_clock;
+
+class UnderXScreenSaver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.ready()) << "Xvfb did not start";
+        home = x.folder() + "/home";
+        std::filesystem::create_directories(home);
+        std::ofstream(home + "/.xscreensaver")
+            << "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nfade: False\n"
+               "unfade: False\nsplash: False\nprograms: "
+            << x.programPath() << " --root \\n\n";
+        // The scene from the first frame (IPResFailures 947), without the connection log.
+        std::filesystem::create_directories(home + "/.config/Tavrenith");
+        std::ofstream(home + "/.config/Tavrenith/Kestrova.reg")
+            << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
+               "\"IPResFailures\"=dword:000003b3\n";
+        if (geteuid() == 0) {
+            // The daemon's user must reach its home and the program through the session folder.
+            std::filesystem::permissions(x.folder(), std::filesystem::perms::others_exec,
+                                         std::filesystem::perm_options::add);
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+                ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNobody), 0);
+            }
+            ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
+        }
+    }
+    void TearDown() override {
+        if (daemon.running()) {
+            asUser({"xscreensaver-command", "-exit"});
+            if (!daemon.waitExit(3000)) {
+                daemon.signal(SIGKILL);
+            }
+        }
+    }
+
+    std::vector<std::string> userEnvironment() const {
+        return {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_RUNTIME_DIR=" + home,
+                "XSCREENSAVER_WINDOW="};
+    }
+    std::vector<std::string> asUserArgv(const std::vector<std::string>& argv) const {
+        std::vector<std::string> all;
+        if (geteuid() == 0) {
+            all = {"setpriv", "--reuid=" + std::to_string(kNobody),
+                   "--regid=" + std::to_string(kNobody), "--clear-groups"};
+        }
+        all.insert(all.end(), argv.begin(), argv.end());
+        return all;
+    }
+    int asUser(const std::vector<std::string>& argv) {
+        ChildProcess tool;
+        if (!tool.start(asUserArgv(argv), x.environment(userEnvironment()),
+                        x.folder() + "/command.log")) {
+            return -1;
+        }
+        return tool.waitExit(5000).value_or(-2);
+    }
+    // The running copies of the session's kestrova.
+    int kestrovaProcesses() const {
+        int count = 0;
+        DIR* processes = opendir("/proc");
+        while (dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
+            const std::string exe = std::string("/proc/") + entry->d_name + "/exe";
+            char target[PATH_MAX];
+            const ssize_t length = readlink(exe.c_str(), target, sizeof target - 1);
+            if (length > 0 && std::string(target, static_cast<size_t>(length)) == x.programPath()) {
+                ++count;
+            }
+        }
+        if (processes != nullptr) {
+            closedir(processes);
+        }
+        return count;
+    }
+    std::string daemonLog() const {
+        std::ifstream in(x.folder() + "/xscreensaver.log");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    XSession x;
+    std::string home;
+    ChildProcess daemon;
+};
+
+TEST_F(UnderXScreenSaver, EachActivationStartsAndDrawsKestrovaAndEachDeactivationEndsItAtOnce) {
+    ASSERT_TRUE(daemon.start(asUserArgv({"xscreensaver", "-no-splash", "-verbose"}),
+                             x.environment(userEnvironment()), x.folder() + "/xscreensaver.log"));
+    ASSERT_TRUE(eventually(
+        [&] {
+            return asUser({"xscreensaver-command", "-time"}) == 0;
+        },
+        10000))
+        << daemonLog();
+
+    const Window root = DefaultRootWindow(x.display());
+    long slowestEnd = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(asUser({"xscreensaver-command", "-activate"}), 0);
+        ASSERT_TRUE(
+            eventually([&] { return kestrovaProcesses() == 1 && x.litPixels(root) > kStarsSeen; },
+                       kStartBound))
+            << daemonLog();
+        ASSERT_EQ(asUser({"xscreensaver-command", "-deactivate"}), 0);
+        const auto asked = Clock::now();
+        ASSERT_TRUE(eventually([&] { return kestrovaProcesses() == 0; }, kEndBound));
+        slowestEnd = std::max<long>(
+            slowestEnd,
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count());
+    }
+    std::printf("slowest end after deactivation: %ld ms\n", slowestEnd);
+    const std::string log = daemonLog();
+    EXPECT_EQ(log.find("abnormally"), std::string::npos) << log;
+    EXPECT_EQ(log.find("crashed"), std::string::npos) << log;
+    EXPECT_NE(log.find("kestrova --root"), std::string::npos) << log;
+}
+
+} // namespace
