@@ -11,8 +11,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char kSaverKey[] = "HKCU\\Software\\Tavrenith\\Kestrova";
-constexpr int kScreenWidth = 800;
-constexpr int kScreenHeight = 600;
 constexpr int kCommandMilliseconds = 60000;
 
 std::string readFile(const std::string& path) {
@@ -149,12 +147,12 @@ std::vector<Window> WineDesktop::allWindows() {
     return found;
 }
 
-int WineDesktop::litPixelsOfFullScreen() {
+int WineDesktop::litPixelsOfWindowsSized(int width, int height) {
     int most = -1;
     for (const Window window : allWindows()) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(x_->display(), window, &attributes) != 0 &&
-            attributes.width == kScreenWidth && attributes.height == kScreenHeight) {
+            attributes.width == width && attributes.height == height) {
             most = std::max(most, x_->litPixels(window));
         }
     }

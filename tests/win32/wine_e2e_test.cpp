@@ -75,7 +75,7 @@ TEST_F(WineSaver, FullScreenRendersStoresEveryValueTakesAScreenshotAndAKeyEndsIt
     ASSERT_NE(window, static_cast<Window>(None)) << "no full-screen window";
     int lit = 0;
     EXPECT_TRUE(
-        eventually([&] { return (lit = wine.litPixelsOfFullScreen()) > kLitPixels; }, kStarted))
+        eventually([&] { return (lit = wine.litPixelsOfWindowsSized()) > kLitPixels; }, kStarted))
         << lit << " lit pixels";
 
     // Every value of the key, with its type and default; this start counted in UCA and UCS.
@@ -163,7 +163,7 @@ TEST_F(WineSaver, EachStartCountsAndASecondFullScreenStartLeavesAtOnce) {
     ASSERT_TRUE(wine.start(saver, {"Kestrova.scr", "/s"}));
     const Window window = waitForWindow(kSaverTitle);
     ASSERT_NE(window, static_cast<Window>(None));
-    EXPECT_TRUE(eventually([&] { return wine.litPixelsOfFullScreen() > kLitPixels; }, kStarted));
+    EXPECT_TRUE(eventually([&] { return wine.litPixelsOfWindowsSized() > kLitPixels; }, kStarted));
 
     // The running saver is brought forward; the second program ends with 0 and counts nothing.
     ChildProcess second;
