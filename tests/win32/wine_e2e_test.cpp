@@ -175,6 +175,24 @@ TEST_F(WineSaver, EachStartCountsAndASecondFullScreenStartLeavesAtOnce) {
     EXPECT_EQ(closeWithKey(saver, window, "Escape"), 0);
 }
 
+TEST_F(WineSaver, PreviewDrawsInTheGivenWindowCountsAndEndsWithZero) {
+    std::string desktop;
+    ASSERT_EQ(wine.run({"wine", wine.programFolder() + "/window-probe.exe", "desktop"}, &desktop),
+              0);
+    desktop = desktop.substr(0, desktop.find_first_of("\r\n"));
+    wine.setSaverDword("BCS", 8); // the automatic close: no input ends a preview
+    ChildProcess preview;
+    ASSERT_TRUE(wine.start(preview, {"Kestrova.scr", "/p", desktop}));
+    ASSERT_NE(waitForWindow("Preview"), static_cast<Window>(None));
+    int lit = 0;
+    EXPECT_TRUE(
+        eventually([&] { return (lit = wine.litPixelsOfWindowsSized()) > kLitPixels; }, kStarted))
+        << lit << " lit pixels";
+    EXPECT_EQ(preview.waitExit(kStarted), 0);
+    EXPECT_EQ(stored("UCA"), "0x1");
+    EXPECT_EQ(stored("UCS"), "0x1");
+}
+
 TEST_F(WineSaver, CommandLinesThatNameNoWindowOrNoModeEndWithMinusOne) {
     for (const char* switches : {"/p 123457", "/l", "/a", "/x"}) {
         ChildProcess saver;

@@ -1,8 +1,10 @@
 // window-probe.exe: looks into a top-level window of another program the way a user sees it, for
 // the tests under Wine. "list" prints each control as "<id> <class> <checked> <text>"; "click"
 // clicks a button (BM_CLICK, as a mouse click does). Exit 1 when the window or control is missing.
+// "desktop" prints the desktop window's handle in decimal, a window a preview can be shown in.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +38,13 @@ BOOL CALLBACK findControl(HWND control, LPARAM lParam) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "desktop") == 0) {
+        std::printf("%llu\n", static_cast<unsigned long long>(
+                                  reinterpret_cast<uintptr_t>(GetDesktopWindow())));
+        return 0;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window-probe TITLE list | TITLE click ID\n");
+        std::fprintf(stderr, "usage: window-probe TITLE list | TITLE click ID | desktop\n");
         return 2;
     }
     HWND window = FindWindowA(nullptr, argv[1]);
