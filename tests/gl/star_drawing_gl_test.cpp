@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
@@ -62,6 +63,11 @@ INSTANTIATE_TEST_SUITE_P(Fields, StarDrawingGl,
                              // small: points crowd and overlap, so the order of the sums counts
                              Case{320, 240, 5, 4.0, 0}, Case{1280, 720, 11, 9.0, 0},
                              // a week out along the flight
-                             Case{640, 480, 3, 5.0, 3600.0 * 604800}));
+                             Case{640, 480, 3, 5.0, 3600.0 * 604800}),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             const Case& c = info.param;
+                             return std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                    (c.flownAhead > 0 ? "_AWeekOut" : "_AtTheStart");
+                         });
 
 } // namespace
