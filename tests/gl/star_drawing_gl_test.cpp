@@ -61,7 +61,7 @@ TEST_P(StarDrawingGl, BatchedPixelsEqualOneByOne) {
 INSTANTIATE_TEST_SUITE_P(Fields, StarDrawingGl,
                          ::testing::Values(
                              // small: points crowd and overlap, so the order of the sums counts
-                             Case{320, 240, 5, 4.0, 0}, Case{1280, 720, 11, 9.0, 0},
+                             Case{320, 240, 5, 4.0, 0}, Case{1280, 720, 11, 6.0, 0},
                              // a week out along the flight
                              Case{640, 480, 3, 5.0, 3600.0 * 604800}),
                          [](const ::testing::TestParamInfo<Case>& info) {
