@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -19,6 +20,10 @@ struct Case {
     double seconds;    // of flight before the comparison: fade-in, spread in depth, some roll
     double flownAhead; // how far the camera has been moved on beforehand
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << " seed " << c.seed << " after " << c.seconds << " s";
+}
 
 class StarDrawingGl : public ::testing::TestWithParam<Case> {};
 
