@@ -98,10 +98,14 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::start(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& environment,
-                         const std::string& stderrPath) {
+                         const std::vector<std::string>& environment, const std::string& stderrPath,
+                         const std::string& stdoutPath) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!stdoutPath.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                      0644);
     pid_ = spawn(argv, mergedEnvironment(environment), &actions);

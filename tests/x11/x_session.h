@@ -19,8 +19,9 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess(); // kills it when it still runs
 
+    // Standard output goes to `stdoutPath` when one is given.
     bool start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-               const std::string& stderrPath);
+               const std::string& stderrPath, const std::string& stdoutPath = {});
     // The exit status once the process has ended within `milliseconds`; -1 after a signal.
     std::optional<int> waitExit(int milliseconds);
     bool running();
