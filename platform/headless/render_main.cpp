@@ -95,6 +95,12 @@ bool parse(int argc, char** argv, Options& o) {
            o.frameSeconds > 0 && o.frames > 0 && o.every > 0;
 }
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -126,14 +132,17 @@ int main(int argc, char** argv) {
 
     std::vector<unsigned char> pixels(static_cast<size_t>(o.width) * o.height * 3);
     std::vector<double> frameCosts;
-    std::vector<double> frameCpu; // the whole process: the renderer's own threads work for it
+    std::vector<double> frameCpu;       // the whole process: the renderer's own threads work for it
+    std::vector<double> frameThreadCpu; // the frame thread alone: the saver's own work
     char path[4096];
     for (int frame = 0; frame < o.frames && !headlessCloseRequested(); ++frame) {
         const auto before = std::chrono::steady_clock::now();
         const std::clock_t cpuBefore = std::clock();
+        const double threadBefore = threadCpuSeconds();
         paintOffscreenFrame(frameNanoseconds);
         glFinish();
         frameCpu.push_back(static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC);
+        frameThreadCpu.push_back(threadCpuSeconds() - threadBefore);
         frameCosts.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
         if ((frame + 1) % o.every != 0) {
@@ -157,8 +166,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrova-render: %zu frames, median %.2f ms (%.1f frames/s)\n",
                      sorted.size(), median * 1000, median > 0 ? 1 / median : 0.0);
         std::sort(frameCpu.begin(), frameCpu.end());
-        std::fprintf(stderr, "kestrova-render: median CPU %.3f ms a frame\n",
-                     frameCpu[frameCpu.size() / 2] * 1000);
+        std::sort(frameThreadCpu.begin(), frameThreadCpu.end());
+        std::fprintf(
+            stderr, "kestrova-render: median CPU %.3f ms a frame (%.3f ms on the frame thread)\n",
+            frameCpu[frameCpu.size() / 2] * 1000, frameThreadCpu[frameThreadCpu.size() / 2] * 1000);
     }
     return 0;
 }
