@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -125,11 +126,14 @@ int main(int argc, char** argv) {
 
     std::vector<unsigned char> pixels(static_cast<size_t>(o.width) * o.height * 3);
     std::vector<double> frameCosts;
+    std::vector<double> frameCpu; // the whole process: the renderer's own threads work for it
     char path[4096];
     for (int frame = 0; frame < o.frames && !headlessCloseRequested(); ++frame) {
         const auto before = std::chrono::steady_clock::now();
+        const std::clock_t cpuBefore = std::clock();
         paintOffscreenFrame(frameNanoseconds);
         glFinish();
+        frameCpu.push_back(static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC);
         frameCosts.push_back(
             std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
         if ((frame + 1) % o.every != 0) {
@@ -152,6 +156,9 @@ int main(int argc, char** argv) {
         const double median = sorted[sorted.size() / 2];
         std::fprintf(stderr, "kestrova-render: %zu frames, median %.2f ms (%.1f frames/s)\n",
                      sorted.size(), median * 1000, median > 0 ? 1 / median : 0.0);
+        std::sort(frameCpu.begin(), frameCpu.end());
+        std::fprintf(stderr, "kestrova-render: median CPU %.3f ms a frame\n",
+                     frameCpu[frameCpu.size() / 2] * 1000);
     }
     return 0;
 }

@@ -12,6 +12,12 @@ class Camera3d {
     bool isSphereOutside(const Vec3& centre, double radius) const;
     // Window position of a point as fractions from the top left, and its window depth.
     void projectToScreen(const Vec3& point, double out[3]) const;
+    // A world point as seen from the eye. The GL view puts the eye at the origin, so everything
+    // drawn in the 3-D pass goes through here: single-precision vertices and matrices then keep
+    // the same precision however far the camera has flown.
+    Vec3 fromEye(const Vec3& point) const {
+        return Vec3(point.x - eye.x, point.y - eye.y, point.z - eye.z);
+    }
 
     double viewAngle = 0;
     double fovY = 0;
@@ -27,8 +33,13 @@ class Camera3d {
     bool reversalArmed = false;
     double rollRate = 0;
     int rollDirection = 0;
+    // The matrices `apply` loads, kept in double (column-major); the view has the eye at the
+    // origin.
+    double projectionMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double viewMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
   private:
+    void buildMatrices();
     void extractFrustum();
 };
 

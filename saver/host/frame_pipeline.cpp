@@ -18,6 +18,7 @@
 #include "saver/scene/preview_picture.h"
 #include "saver/scene/scene_object.h"
 #include "saver/scene/star.h"
+#include "saver/scene/star_drawing.h"
 #include "saver/scene/sun.h"
 #include "saver/settings/settings.h"
 
@@ -110,11 +111,7 @@ void drawScene3d() {
     camera.apply();
     glDisable(GL_DEPTH_TEST);
     glPushMatrix();
-    for (SceneObject* object = sceneList.head(); object != nullptr; object = object->next) {
-        if (SceneObject* star = object->asStar()) {
-            star->render();
-        }
-    }
+    drawStars(); // stars first, all of them
     glPopMatrix();
     for (SceneObject* object = sceneList.head(); object != nullptr; object = object->next) {
         object->draw();

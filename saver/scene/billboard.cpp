@@ -26,13 +26,13 @@ void Billboard::render() {
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     const Vec3 right(m[0], m[4], m[8]);
     const Vec3 up(m[1], m[5], m[9]);
-    const Vec3& p = position;
+    const Vec3 p = camera.fromEye(position);
     const double s = size;
     const Vec3 c0 = corner(p, s, right, -1, up, -1);
     const Vec3 c1 = corner(p, s, right, 1, up, -1);
     const Vec3 c2 = corner(p, s, right, 1, up, 1);
     const Vec3 c3 = corner(p, s, right, -1, up, 1);
-    if (camera.isSphereOutside(p, s)) {
+    if (camera.isSphereOutside(position, s)) {
         return;
     }
     glPushMatrix();

@@ -66,8 +66,8 @@ void RouteLine::draw() {
     }
     float a[3];
     float b[3];
-    from.toFloat3(a);
-    to.toFloat3(b);
+    camera.fromEye(from).toFloat3(a);
+    camera.fromEye(to).toFloat3(b);
     glColor4f(0.25f, 0.25f, 0.25f, static_cast<float>(nearFactor * fade));
     glPushMatrix();
     glBegin(GL_LINES);

@@ -85,7 +85,8 @@ void Star::render() {
     glPointSize(static_cast<GLfloat>(pointSize));
     glBegin(GL_POINTS);
     glColor4d(starColor.x, starColor.y, starColor.z, nearFactor * fade);
-    glVertex3d(position.x, position.y, position.z);
+    const Vec3 seen = camera.fromEye(position);
+    glVertex3d(seen.x, seen.y, seen.z);
     glEnd();
     if (smooth) {
         glDisable(GL_POINT_SMOOTH);

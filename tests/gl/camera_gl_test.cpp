@@ -75,4 +75,46 @@ TEST_F(CameraGl, NearPlaneRawValueBehindTheEye) {
     EXPECT_NEAR(n[0] * p.x + n[1] * p.y + n[2] * p.z + n[3], -22, 1e-3);
 }
 
+// A week out along the flight the view, the planes and the projection are those of the start,
+// shifted with the eye: nothing of the eye's distance reaches a single-precision GL matrix.
+TEST_F(CameraGl, AWeekOutTheViewIsTheSameAsAtTheStart) {
+    const Vec3 offsets[] = {{0, 0, -1000}, {3000, -2000, -25000}, {-40000, 31000, -79000}};
+    auto planeValue = [&](int plane, const Vec3& p) {
+        const double* f = cam.frustum[plane];
+        return f[0] * p.x + f[1] * p.y + f[2] * p.z + f[3];
+    };
+    double atStart[3][3], planesAtStart[3][6];
+    for (int i = 0; i < 3; ++i) {
+        Vec3 p = cam.eye;
+        p += offsets[i];
+        cam.projectToScreen(p, atStart[i]);
+        for (int plane = 0; plane < 6; ++plane) {
+            planesAtStart[i][plane] = planeValue(plane, p);
+        }
+    }
+    float glView[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, glView);
+    EXPECT_EQ(glView[14], 0); // the eye sits at the origin of what GL draws
+
+    const double week = 3600.0 * 7 * 24 * 3600;
+    cam.eye.z -= week;
+    cam.target.z -= week;
+    cam.apply();
+    glGetFloatv(GL_MODELVIEW_MATRIX, glView);
+    EXPECT_EQ(glView[14], 0);
+    for (int i = 0; i < 3; ++i) {
+        Vec3 p = cam.eye;
+        p += offsets[i];
+        double out[3];
+        cam.projectToScreen(p, out);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(out[k], atStart[i][k], 1e-9) << "probe " << i << " coordinate " << k;
+        }
+        for (int plane = 0; plane < 6; ++plane) {
+            EXPECT_NEAR(planeValue(plane, p), planesAtStart[i][plane], 1e-5)
+                << "probe " << i << " plane " << plane;
+        }
+    }
+}
+
 } // namespace

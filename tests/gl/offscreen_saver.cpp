@@ -42,6 +42,9 @@ OffscreenSaver::~OffscreenSaver() {
 
 void OffscreenSaver::paintOne(double frameSeconds) {
     paintOffscreenFrame(static_cast<int64_t>(std::llround(frameSeconds * 1e9)));
+    // What the buffer swap does on screen: without it the driver keeps every frame's queued
+    // work, and the process grows by megabytes a second.
+    glFinish();
 }
 
 void OffscreenSaver::runFor(double seconds, double frameSeconds) {
