@@ -1,6 +1,7 @@
 // The real kestrova under Xvfb, its frames counted at the buffer swap by a preloaded counter:
 // paced to the display's refresh with VsyncEnabled 1 (Xvfb's swap never waits), back to back
-// with 0, and no frames at all while the monitor sleeps.
+// with 0, and no frames at all while the window cannot be seen or the monitor sleeps (Xvfb has no
+// DPMS: that case runs only on servers that have it).
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
@@ -27,11 +28,11 @@ class FramePacingOnX : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(x.ready()) << "Xvfb did not start"; }
 
-    void startCounted(const std::string& settings) {
+    void startCounted(const std::string& settings,
+                      const std::vector<std::string>& args = {"/s", "--monitor-power-saving"}) {
         x.writeSettings(settings);
-        ASSERT_TRUE(
-            x.startSaver(saver, {"/s", "--monitor-power-saving"},
-                         {"LD_PRELOAD=" SWAP_COUNTER_LIBRARY, "SWAP_COUNTER_FILE=" + counter()}));
+        ASSERT_TRUE(x.startSaver(
+            saver, args, {"LD_PRELOAD=" SWAP_COUNTER_LIBRARY, "SWAP_COUNTER_FILE=" + counter()}));
     }
     std::string counter() const { return x.folder() + "/swaps"; }
     SwapCount swaps() const { return readSwapCount(counter()); }
@@ -46,6 +47,23 @@ class FramePacingOnX : public ::testing::Test {
             milliseconds);
         return now;
     }
+    // The reading once a whole second has passed without a swap (fails the test if none does).
+    SwapCount waitForQuiet() {
+        SwapCount last = swaps();
+        auto lastChange = Clock::now();
+        const bool quiet = eventually(
+            [&] {
+                const SwapCount now = swaps();
+                if (now.swaps != last.swaps) {
+                    last = now;
+                    lastChange = Clock::now();
+                }
+                return Clock::now() - lastChange >= std::chrono::seconds(1);
+            },
+            kLongEnough);
+        EXPECT_TRUE(quiet) << "frames went on where nobody could see them";
+        return last;
+    }
     // Frames per second over a hundred frames, after the first fifty (the pacing settles in).
     double framesPerSecond() {
         const SwapCount from = waitForSwaps(50);
@@ -54,7 +72,7 @@ class FramePacingOnX : public ::testing::Test {
         return swapRate(from, to);
     }
 
-    XSession x{"320x240x24"};
+    XSession x{"320x240x24", {"+extension", "DPMS"}};
     ChildProcess saver;
 };
 
@@ -72,6 +90,20 @@ TEST_F(FramePacingOnX, WithVsyncOffFramesRunBackToBack) {
     EXPECT_TRUE(saver.running()) << x.saverErrors();
 }
 
+TEST_F(FramePacingOnX, WhileItsWindowCannotBeSeenNoFrameIsDrawnAndShownAgainFramesResumeAtOnce) {
+    const Window frame = x.makeWindow(0, 0, 200, 150);
+    startCounted("", {"-window-id", hexId(frame)});
+    ASSERT_GE(waitForSwaps(10).swaps, 10) << x.saverErrors();
+    XUnmapWindow(x.display(), frame);
+    XSync(x.display(), False);
+    const SwapCount last = waitForQuiet();
+    EXPECT_TRUE(saver.running()) << x.saverErrors();
+
+    XMapWindow(x.display(), frame);
+    XSync(x.display(), False);
+    EXPECT_GE(waitForSwaps(last.swaps + 5, kQuickly).swaps, last.swaps + 5) << x.saverErrors();
+}
+
 TEST_F(FramePacingOnX, WhileTheMonitorSleepsNoFrameIsDrawnAndOnWakingFramesResumeAtOnce) {
     Display* display = x.display();
     int eventBase = 0;
@@ -85,20 +117,7 @@ TEST_F(FramePacingOnX, WhileTheMonitorSleepsNoFrameIsDrawnAndOnWakingFramesResum
     DPMSForceLevel(display, DPMSModeOff);
     XSync(display, False);
 
-    // Asleep: a whole second passes without a swap.
-    SwapCount last = swaps();
-    auto lastChange = Clock::now();
-    const bool stopped = eventually(
-        [&] {
-            const SwapCount now = swaps();
-            if (now.swaps != last.swaps) {
-                last = now;
-                lastChange = Clock::now();
-            }
-            return Clock::now() - lastChange >= std::chrono::seconds(1);
-        },
-        kLongEnough);
-    EXPECT_TRUE(stopped) << "frames went on while the monitor was off";
+    const SwapCount last = waitForQuiet();
     EXPECT_TRUE(saver.running()) << x.saverErrors();
 
     DPMSForceLevel(display, DPMSModeOn);
