@@ -3,7 +3,6 @@
 #include "platform/headless/offscreen_start.h"
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -63,22 +62,21 @@ void FillFloor::capture(long long frameNanoseconds) {
             break;
         }
     }
-    // One mipmapped glow-like texture stands for every texture the frame used.
-    constexpr int kSide = 256;
-    std::vector<uint8_t> pixels(kSide * kSide * 4);
+    // Most of a frame's textured area is the nebulae, three views wide: one 1024-pixel alpha
+    // texture, sampled as theirs are (linear, no mipmaps), stands for every texture of the frame.
+    constexpr int kSide = 1024;
+    std::vector<uint8_t> alpha(kSide * kSide);
     for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
-            uint8_t* p = &pixels[(y * kSide + x) * 4];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<uint8_t>((x ^ y) & 0xff);
+            alpha[y * kSide + x] = static_cast<uint8_t>((x ^ y) & 0xff);
         }
     }
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, GL_RGBA8, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE,
-                      pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, kSide, kSide, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                 alpha.data());
 }
 
 void FillFloor::drawArray(const std::vector<float>& vertices, unsigned mode, int first, int count,
