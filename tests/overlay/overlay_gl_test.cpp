@@ -80,9 +80,12 @@ TEST(ConnectionLogGl, LinesStandOneRowApartFromTheTopLeftOverABlackScene) {
     OffscreenSaver saver(OffscreenStart{.width = kWidth, .height = kHeight, .seed = 4});
     ASSERT_TRUE(saver.ready());
     UCS.value = 6; // no hardware notes
-    saver.runFor(2.0);
-    ASSERT_FALSE(connectionFinished());
-    ASSERT_GE(currentConnectionStep, 1);
+    // Every spawner draws from the same generator, so when the first step completes depends on
+    // the whole scene: paint until it has, then the second step's line stands below it.
+    for (int frame = 0; frame < 1000 && currentConnectionStep < 1; ++frame) {
+        saver.paintOne(0.04);
+    }
+    ASSERT_EQ(currentConnectionStep, 1);
     const Image image = saver.grab();
     const std::string lines[] = {
         kConnectionNoticeLine,

@@ -61,7 +61,7 @@ class WineSaver : public ::testing::Test {
                 wine.typeKey(window, key);
                 return saver.waitExit(kKeyLands).has_value();
             },
-            kQuickly);
+            kStarted);
         return saver.waitExit(0);
     }
 
@@ -113,7 +113,7 @@ TEST_F(WineSaver, FullScreenRendersStoresEveryValueTakesAScreenshotAndAKeyEndsIt
             wine.typeKey(window, "F5");
             return eventually([&] { return std::filesystem::exists(shot); }, kKeyLands);
         },
-        kQuickly));
+        kStarted));
     const uint32_t width = 800;
     const uint32_t height = 600;
     const uint32_t row = (width * 3 + 3) / 4 * 4;

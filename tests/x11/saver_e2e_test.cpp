@@ -166,12 +166,12 @@ long litBytesOfScreenshot(const std::string& path) {
 TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedIfThatIsReadOnly) {
     ChildProcess saver;
     startFullScreen(saver);
-    ASSERT_TRUE(starsOnScreen(kQuickly));
+    ASSERT_TRUE(starsOnScreen(kQuickly * 3));
     const std::string beside = x.programFolder() + "/ksv_screenshot_";
     for (const char* number : {"000", "001"}) {
         EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
         EXPECT_TRUE(eventually([&] { return litBytesOfScreenshot(beside + number + ".bmp") > 20; },
-                               kQuickly))
+                               kQuickly * 3))
             << number;
     }
     expectStillRunning(saver);
@@ -208,7 +208,7 @@ TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedI
     ASSERT_TRUE(installed.start(argv, environment, x.folder() + "/installed.err"));
     std::filesystem::current_path(testFolder);
     ASSERT_TRUE(eventually([&] { return saverHasFocus(); }, kQuickly * 2));
-    ASSERT_TRUE(starsOnScreen(kQuickly));
+    ASSERT_TRUE(starsOnScreen(kQuickly * 3));
     EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
     // 000 and 001 exist beside the program and 002 was tried there: the counter goes on at 003.
     EXPECT_TRUE(

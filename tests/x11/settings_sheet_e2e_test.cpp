@@ -5,7 +5,9 @@
 #include "tests/x11/x_session.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,7 +81,7 @@ class SheetOnX : public ::testing::Test {
         return count;
     }
 
-    XSession x;
+    XSession x{"1024x768x24"}; // the whole sheet on the screen, so it can be read back
     int bellEvent = 0;
 };
 
@@ -167,6 +169,68 @@ TEST_F(SheetOnX, AWindowIdThatNamesNoWindowStillShowsTheSheetWithTheFirstStartDe
     EXPECT_TRUE(stored("\"ShowTextOverlays\"=dword:00000000"));
     EXPECT_TRUE(stored("\"PermitMonitorPowerSaving\"=dword:00000001"));
     EXPECT_TRUE(stored("\"UseFastCodec\"=dword:00000001"));
+    keys({"Escape"});
+    EXPECT_EQ(sheet.waitExit(kQuickly), 0);
+}
+
+// The centre of the checked box, found by its fill (the theme's blue) in the lower half of the
+// sheet, where nothing else has it; false when there is no such box.
+bool checkedBoxCentre(Display* display, Window sheet, int& x, int& y) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, sheet, &attributes);
+    XImage* image = XGetImage(display, sheet, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return false;
+    }
+    int left = attributes.width, right = -1, top = attributes.height, bottom = -1;
+    for (int row = attributes.height / 2; row < attributes.height; ++row) {
+        for (int column = 0; column < attributes.width; ++column) {
+            const unsigned long pixel = XGetPixel(image, column, row);
+            const int red = static_cast<int>(pixel >> 16 & 0xff);
+            const int green = static_cast<int>(pixel >> 8 & 0xff);
+            const int blue = static_cast<int>(pixel & 0xff);
+            if (red < 90 && green > 100 && green < 170 && blue > 200) {
+                left = std::min(left, column);
+                right = std::max(right, column);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row);
+            }
+        }
+    }
+    XDestroyImage(image);
+    const int width = right - left + 1;
+    const int height = bottom - top + 1;
+    if (width < 8 || width > 30 || height < 8 || height > 30) {
+        return false;
+    }
+    x = (left + right) / 2;
+    y = (top + bottom) / 2;
+    return true;
+}
+
+TEST_F(SheetOnX, AMouseClickOnABoxIsStoredAtOnce) {
+    ChildProcess sheet;
+    ASSERT_TRUE(startSheet(sheet));
+    const Window shown = shownSheet();
+    ASSERT_NE(shown, static_cast<Window>(None)) << x.saverErrors();
+    int boxX = 0;
+    int boxY = 0;
+    // Show Text Overlays, checked at the first start.
+    ASSERT_TRUE(
+        eventually([&] { return checkedBoxCentre(x.display(), shown, boxX, boxY); }, kQuickly));
+    const std::vector<std::string> click = {"xdotool",
+                                            "mousemove",
+                                            "--window",
+                                            hexId(shown),
+                                            std::to_string(boxX),
+                                            std::to_string(boxY),
+                                            "click",
+                                            "1"};
+    ASSERT_EQ(x.run(click), 0);
+    EXPECT_TRUE(stored("\"ShowTextOverlays\"=dword:00000000"));
+    ASSERT_EQ(x.run(click), 0);
+    EXPECT_TRUE(stored("\"ShowTextOverlays\"=dword:00000001"));
     keys({"Escape"});
     EXPECT_EQ(sheet.waitExit(kQuickly), 0);
 }
