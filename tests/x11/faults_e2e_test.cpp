@@ -93,6 +93,18 @@ TEST_F(SaverFaults, TheXServerDyingEndsItAtOnceWithAMessageAndStatusOne) {
     EXPECT_EQ(x.saverErrors(), "kestrova: lost the connection to the X server\n");
 }
 
+TEST_F(SaverFaults, AConfigurationThatCannotBeStartedStillLetsF1CloseTheSaver) {
+    x.writeSettings(kSceneAtOnce);
+    ChildProcess saver;
+    ASSERT_TRUE(x.startSaver(saver, {"/s"}));
+    ASSERT_TRUE(starsOnScreen(kQuickly * 2)) << x.saverErrors();
+    fs::remove(x.programPath()); // F1 starts the program again with /c: now there is none
+    EXPECT_EQ(x.run({"xdotool", "key", "F1"}), 0);
+    EXPECT_EQ(saver.waitExit(kQuickly), 0) << x.saverErrors();
+    EXPECT_EQ(x.saverErrors(), "");
+    EXPECT_FALSE(eventually([&] { return x.topLevel(" Kestrova") != None; }, kSettle));
+}
+
 // SIGTERM at moments drawn from a fixed random state, in each stage of a run: the teardown always
 // completes (monitor power saving given back, no file left behind) and the process ends by SIGTERM.
 TEST_F(SaverFaults, SigtermAtRandomMomentsAlwaysEndsThroughTheTeardownBySigterm) {
@@ -189,16 +201,37 @@ TEST_F(SaverFaults, ASettingsFileThatCannotBeWrittenLeavesItRunningAndTheFileAsI
     EXPECT_EQ(x.saverErrors(), "");
 }
 
-// Without GLX, a hack started by XScreenSaver may show no window: the message goes to standard
-// error and the saver ends with 1 at once, with nobody to dismiss anything.
-TEST(SaverWithoutGl, NoGlxEndsAnXScreenSaverHackWithTheMessageAndStatusOne) {
-    XSession x("640x480x24", {"-extension", "GLX"});
-    ASSERT_TRUE(x.ready());
-    const Window host = x.makeWindow(0, 0, 320, 240);
-    ChildProcess saver;
-    ASSERT_TRUE(x.startSaver(saver, {"--root"}, {"XSCREENSAVER_WINDOW=" + hexId(host)}));
-    EXPECT_EQ(saver.waitExit(kQuickly), 1);
-    EXPECT_EQ(x.saverErrors(), "Kestrova: glXQueryExtension failed: Error 0.\n");
+// A hack started by XScreenSaver may show no window: without a GL context the message goes to
+// standard error and the saver ends with 1 at once, with nobody to dismiss anything.
+TEST(SaverWithoutGl, NoGlContextEndsAnXScreenSaverHackWithTheMessageAndStatusOne) {
+    struct Missing {
+        const char* name;
+        std::vector<std::string> serverArgs;
+        std::vector<std::string> environment;
+        const char* message;
+    };
+    const std::vector<Missing> cases = {
+        {"no GLX on the server", {"-extension", "GLX"}, {}, "glXQueryExtension failed: Error 0."},
+        // The server makes no indirect contexts, so an indirect one cannot be created (BadValue).
+        {"no context to be had",
+         {},
+         {"LIBGL_ALWAYS_INDIRECT=1"},
+         "glXCreateContext failed: Error 2."},
+    };
+    for (const Missing& missing : cases) {
+        SCOPED_TRACE(missing.name);
+        XSession x("640x480x24", missing.serverArgs);
+        ASSERT_TRUE(x.ready());
+        const Window host = x.makeWindow(0, 0, 320, 240);
+        std::vector<std::string> environment = missing.environment;
+        environment.push_back("XSCREENSAVER_WINDOW=" + hexId(host));
+        ChildProcess saver;
+        ASSERT_TRUE(x.startSaver(saver, {"--root"}, environment));
+        EXPECT_EQ(saver.waitExit(kQuickly), 1);
+        EXPECT_NE(x.saverErrors().find(std::string("Kestrova: ") + missing.message + "\n"),
+                  std::string::npos)
+            << x.saverErrors();
+    }
 }
 
 TEST(SaverWithoutGl, NoEglDeviceEndsTheOffscreenRendererWithTheMessageAndStatusOne) {
