@@ -3,9 +3,11 @@
 #include "saver/settings/settings.h"
 #include "tests/settings/store_folder.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +68,32 @@ TEST_F(ConfigurationStart, BoxesShowExactlyOneAsCheckedAndAClickIsStoredAtOnce) 
         EXPECT_TRUE(stored("\"" + std::string(box.setting->valueName) + "\"=dword:00000000"));
         box.setting->value = before;
     }
+}
+
+// A click on a full disk (writes beyond a few bytes fail) still checks the box and changes the
+// setting for this run; the file stays as it was.
+TEST_F(ConfigurationStart, AClickThatCannotBeStoredStillChangesTheSettingInMemory) {
+    writeSettings("\"UseFastCodec\"=dword:00000000\r\n\"ShowTextOverlays\"=dword:00000001\r\n");
+    const std::string before = readRaw(settingsFile);
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit fileSize{64, 64};
+            setrlimit(RLIMIT_FSIZE, &fileSize);
+            for (int i = 0; i < kSheetCheckBoxCount; ++i) {
+                const SheetCheckBox& box = kSheetCheckBoxes[i];
+                const bool was = sheetBoxChecked(box);
+                sheetBoxClicked(box, !was);
+                sheetBoxClicked(box, was);
+                sheetBoxClicked(box, !was);
+                if (sheetBoxChecked(box) == was) {
+                    _exit(1 + i);
+                }
+            }
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readRaw(settingsFile), before);
 }
 
 } // namespace

@@ -93,6 +93,14 @@ TEST_F(SaverFaults, TheXServerDyingEndsItAtOnceWithAMessageAndStatusOne) {
     EXPECT_EQ(x.saverErrors(), "kestrova: lost the connection to the X server\n");
 }
 
+TEST_F(SaverFaults, NoXServerToConnectToEndsItThroughTheApiCheckWithStatusOne) {
+    ChildProcess saver;
+    ASSERT_TRUE(saver.start({x.programPath(), "/s"}, x.environment({"DISPLAY=:65000"}),
+                            x.folder() + "/kestrova.err"));
+    EXPECT_EQ(saver.waitExit(kQuickly), 1);
+    EXPECT_EQ(x.saverErrors(), "Kestrova: XOpenDisplay failed: Error 0.\n");
+}
+
 TEST_F(SaverFaults, AConfigurationThatCannotBeStartedStillLetsF1CloseTheSaver) {
     x.writeSettings(kSceneAtOnce);
     ChildProcess saver;
