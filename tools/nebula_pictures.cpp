@@ -1,5 +1,8 @@
 #include "tools/nebula_pictures.h"
 
+#include "saver/camera/random.h"
+#include "saver/imagery/cloud_generator.h"
+#include "saver/imagery/cloud_handover.h"
 #include "tools/font_sheet.h"
 #include "tools/noise.h"
 
@@ -13,21 +16,56 @@ struct Tint {
     double r, g, b;
 };
 
-// Fills the picture with a cloud: fractal density, thinned towards the picture's edges, in two
-// tints (the dense parts in `core`, the thin veils in `veil`), times `brightness`.
+// A cloud mask from the saver's own generator, as the worker makes them (the same cover and
+// roughness for every attempt until the coverage is 10..60 percent), read as density 0..1.
+class CloudMask {
+  public:
+    CloudMask(uint32_t seed, double cover, double roughness) {
+        cloudImageSize = kSide;
+        std::vector<unsigned char> rgba(static_cast<size_t>(kSide) * kSide * 4);
+        seedRand15(seed);
+        double coverage;
+        do {
+            coverage = generateCloud(rgba.data(), kSide, kSide, 4, cover, roughness);
+        } while (coverage < 10 || coverage > 60);
+        density_.resize(static_cast<size_t>(kSide) * kSide);
+        for (size_t i = 0; i < density_.size(); ++i) {
+            density_[i] = rgba[i * 4 + 3] / 255.0;
+        }
+    }
+    // Bilinear sample at (u, v), both 0..1 across the mask.
+    double at(double u, double v) const {
+        const double x = u * (kSide - 1), y = v * (kSide - 1);
+        const int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+        const int x1 = x0 + 1 < kSide ? x0 + 1 : x0, y1 = y0 + 1 < kSide ? y0 + 1 : y0;
+        const double fx = x - x0, fy = y - y0;
+        const double top = cell(x0, y0) * (1 - fx) + cell(x1, y0) * fx;
+        const double bottom = cell(x0, y1) * (1 - fx) + cell(x1, y1) * fx;
+        return top * (1 - fy) + bottom * fy;
+    }
+
+  private:
+    static constexpr int kSide = 512;
+    double cell(int x, int y) const { return density_[static_cast<size_t>(y) * kSide + x]; }
+    std::vector<double> density_;
+};
+
+// Fills the picture with a cloud from the saver's generator, thinned towards the picture's
+// edges, in two tints (the dense parts in `core`, the thin veils in `veil`), times `brightness`.
 void paintNebula(Image& image, uint32_t seed, double period, Tint core, Tint veil,
                  double brightness) {
+    const CloudMask cloud(seed, 0.5, 0.55);
     const double cx = image.width * 0.5;
     const double cy = image.height * 0.5;
     const double reach = std::sqrt(cx * cx + cy * cy);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            const double n = fractalNoise(x, y, period, 6, 0.55, seed);
+            const double n = cloud.at((x + 0.5) / image.width, (y + 0.5) / image.height);
             const double detail = fractalNoise(x, y, period * 0.25, 4, 0.5, seed + 101);
             const double dx = (x - cx) / reach;
             const double dy = (y - cy) / reach;
             const double edge = 1 - smoothStep(0.35, 1.0, std::sqrt(dx * dx + dy * dy));
-            const double density = smoothStep(0.38, 0.78, n) * edge;
+            const double density = smoothStep(0.0, 0.7, n) * edge;
             const double dense = density * density * (0.6 + 0.8 * detail);
             const double thin = density * (1 - density) * 2;
             uint8_t* p = image.at(x, y);
@@ -106,7 +144,7 @@ std::vector<double> blur(const std::vector<double>& in, int width, int height, i
 
 Image makePreviewPicture() {
     Image image(300, 225, 3);
-    paintNebula(image, 222, 80, Tint{150, 78, 42}, Tint{70, 34, 22}, 1.0);
+    paintNebula(image, 19, 80, Tint{150, 78, 42}, Tint{70, 34, 22}, 1.0);
     paintStars(image, 2222, 7, 60);
     return image;
 }

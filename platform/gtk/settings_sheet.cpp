@@ -2,7 +2,6 @@
 
 #include "common/product.h"
 #include "platform/platform.h"
-#include "platform/x11/x11_display.h"
 #include "saver/settings/configuration_sheet.h"
 
 #include <gdk/gdkx.h>
@@ -177,14 +176,9 @@ int runSettingsSheet(uint64_t parentWindow) {
         std::fprintf(stderr, "kestrova: the settings sheet needs a display\n");
         return 1;
     }
-    GdkDisplay* display = gdk_display_get_default();
-    if (GDK_IS_X11_DISPLAY(display)) {
-        x11Display = GDK_DISPLAY_XDISPLAY(display); // for the bell of an empty AppDir's Help
-    }
     if (beginConfiguration()) {
         showSheet(parentWindow);
     }
     endConfiguration();
-    x11Display = nullptr;
     return 0;
 }

@@ -90,12 +90,3 @@ bool platformStoreWriteString(StoreKey* key, const char* name, const char* text)
     std::string data;
     return text != nullptr && formatStringData(text, data) && writeData(key, name, data);
 }
-
-bool platformStoreAddDword(StoreKey* key, const char* name, uint32_t fallback, uint32_t delta,
-                           uint32_t& result) {
-    StoreValue stored;
-    platformStoreRead(key, name, stored);
-    result = (stored.type == StoreType::Dword ? stored.dword : fallback) + delta;
-    // The lock is held from the read to the write, so no other process counts in between.
-    return platformStoreWriteDword(key, name, result);
-}

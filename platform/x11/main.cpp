@@ -1,6 +1,5 @@
 // kestrova: the screen saver on X11. The command line picks the mode; the portable host runs the
 // start-up, the frames and the teardown, and this file connects them to the X server.
-#include "platform/gtk/settings_sheet.h"
 #include "platform/platform.h"
 #include "platform/posix/allocator_tuning.h"
 #include "platform/x11/gl_window.h"
@@ -16,9 +15,12 @@
 #include "saver/host/saver_window.h"
 #include "saver/host/screen_info.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -62,6 +64,20 @@ void pointerPosition(int& x, int& y) {
                        &windowY, &buttons)) {
         x = y = 0;
     }
+}
+
+// The sheet is the program kestrova-settings beside this one, run in this process's place with the
+// same command line.
+int runSettingsSheet(char** argv) {
+    std::string path;
+    if (platformProgramFilePath(path)) {
+        path.resize(path.rfind('/') + 1);
+    }
+    path += "kestrova-settings";
+    execv(path.c_str(), argv);
+    std::fprintf(stderr, "kestrova: cannot start the settings sheet %s: %s\n", path.c_str(),
+                 std::strerror(errno));
+    return 1;
 }
 
 int runSaver(const SaverCommand& command) {
@@ -125,7 +141,7 @@ int main(int argc, char** argv) {
                                                    std::getenv("XSCREENSAVER_WINDOW"));
     switch (command.mode) {
     case SaverMode::Configure:
-        return runSettingsSheet(command.window);
+        return runSettingsSheet(argv);
     case SaverMode::Password:
     case SaverMode::Invalid:
         return kRefusedStatus;

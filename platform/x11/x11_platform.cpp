@@ -3,10 +3,9 @@
 #include "platform/platform.h"
 #include "platform/x11/saver_loop.h"
 #include "platform/x11/x11_display.h"
+#include "saver/host/extension_list.h"
 
 #include <GL/glx.h>
-
-#include <cstring>
 
 void platformBeep(BeepKind) {
     if (x11Display != nullptr) {
@@ -24,20 +23,6 @@ void platformRequestClose() {
 int platformVersionClass() {
     return 4;
 }
-
-namespace {
-bool listsExtension(const char* extensions, const char* name) {
-    const size_t length = std::strlen(name);
-    for (const char* at = extensions; (at = std::strstr(at, name)) != nullptr; at += length) {
-        const bool starts = at == extensions || at[-1] == ' ';
-        const bool ends = at[length] == ' ' || at[length] == '\0';
-        if (starts && ends) {
-            return true;
-        }
-    }
-    return false;
-}
-} // namespace
 
 void platformDisableVsync() {
     Display* display = glXGetCurrentDisplay();

@@ -90,6 +90,10 @@ void hostFocusLost() {
     closeOnInput();
 }
 
+void hostSystemEvent() {
+    closeOnInput();
+}
+
 void hostPointerMoved(int x, int y) {
     if (frameClock.secondsSinceStart < kMotionIgnoredSeconds) {
         return;

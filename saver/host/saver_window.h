@@ -32,6 +32,9 @@ bool hostSaverWindowCreated(const SaverWindowSetUp& setUp);
 void hostKeyDown(SaverKey key);
 void hostButtonDown();
 void hostFocusLost();
+// Any other event by which a full-screen saver ends: a system key, a power event, the monitor
+// being switched off.
+void hostSystemEvent();
 // The pointer is at (x, y) in screen coordinates.
 void hostPointerMoved(int x, int y);
 

@@ -50,7 +50,9 @@ class NebulaTest : public ::testing::Test {
         sceneList.destroyAll();
         cloudImage = nullptr;
         cloudState.store(CloudWanted);
-        UseFastCodec.set(false);
+        if (UseFastCodec.value) {
+            UseFastCodec.set(false);
+        }
         useSystemTime();
     }
     Nebula* spawnOne() {
@@ -182,7 +184,6 @@ TEST_F(NebulaTest, OnlySparseCloudsFlashAndOnly115000To120000Ahead) {
                           {14, 114000, false},
                           {10, 119999, true}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.coverage << " % at " << c.ahead);
         cloudState.store(CloudReady);
         useDrivenTime((100000 + Nebula::lastSpawnMilliseconds) * kMs);
         Nebula* nebula = spawnOne();
@@ -191,7 +192,8 @@ TEST_F(NebulaTest, OnlySparseCloudsFlashAndOnly115000To120000Ahead) {
         for (int frame = 0; frame < 12; ++frame) {
             drawAt(nebula, c.ahead);
         }
-        EXPECT_EQ(nebula->flashes, c.flashes ? nebula->maxFlashes : 0);
+        EXPECT_EQ(nebula->flashes, c.flashes ? nebula->maxFlashes : 0)
+            << c.coverage << " % at " << c.ahead;
         nebula->finished = true;
         sceneList.updateAll();
         sceneList.updateAll();

@@ -63,53 +63,84 @@ class SunRenderTest : public ::testing::Test {
 
 OffscreenSaver* SunRenderTest::saver_ = nullptr;
 
-// Checked first, 18 s in: the largest glow on the screen. Where the glow is
-// neither saturated nor faint, the picture has the proportions of the sun's colour.
+struct GlowSamples {
+    int sampled = 0;  // pixels on two rings where the glow is neither saturated nor faint
+    int matching = 0; // of those, pixels in the proportions of the glow's colour
+};
+
+// `alone` is the light the glow adds: the frame less the same frame drawn without this glow.
+GlowSamples sampleGlow(const Image& frame, const Image& alone, const Sun& sun) {
+    GlowSamples samples;
+    const double radius = glowRadiusPixels(sun);
+    const double cx = sun.screenPos.x * kWidth;
+    const double cy = sun.screenPos.y * kHeight;
+    for (double ring : {0.4, 0.55}) {
+        for (int k = 0; k < 16; ++k) {
+            const double angle = k * 3.14159265 / 8;
+            const int x = static_cast<int>(cx + ring * radius * std::cos(angle));
+            const int y = static_cast<int>(cy + ring * radius * std::sin(angle));
+            if (x < 0 || y < 0 || x >= kWidth || y >= kHeight || frame.brightest(x, y) >= 250 ||
+                alone.at(x, y, 0) < 30) {
+                continue;
+            }
+            ++samples.sampled;
+            const double r = alone.at(x, y, 0);
+            const Color4& c = sun.glow->color; // the sun's colour with this frame's flicker
+            const double scale = r / c.r;
+            samples.matching += std::fabs(alone.at(x, y, 1) - scale * c.g) < 0.1 * r + 3 &&
+                                std::fabs(alone.at(x, y, 2) - scale * c.b) < 0.1 * r + 3;
+        }
+    }
+    return samples;
+}
+
+Image difference(const Image& a, const Image& b) {
+    Image d = a;
+    for (size_t i = 0; i < d.rgb.size(); ++i) {
+        d.rgb[i] = static_cast<unsigned char>(a.rgb[i] > b.rgb[i] ? a.rgb[i] - b.rgb[i] : 0);
+    }
+    return d;
+}
+
+// Checked first, 18 s in: of the glows centred on the screen, the one that shows most. Where the
+// glow is neither saturated nor faint, the light it adds has the proportions of the glow's
+// colour, which is the sun's red-orange with this frame's flicker.
 TEST_F(SunRenderTest, GiantsGlowInTheirColourWhereTheyProject) {
     ASSERT_TRUE(saver_->ready());
     saver_->runFor(18);
-    const Sun* sun = nullptr; // the largest glow whose centre is on the screen
+    const Image frame = saver_->grab();
+    const Sun* sun = nullptr;
+    GlowSamples best;
     for (const Sun* s : suns()) {
         ASSERT_EQ(s->kind, Giant);
         const bool onScreen = s->screenPos.x > 0.1 && s->screenPos.x < 0.9 &&
                               s->screenPos.y > 0.1 && s->screenPos.y < 0.9;
-        if (onScreen && (sun == nullptr || glowRadiusPixels(*s) > glowRadiusPixels(*sun))) {
+        if (!onScreen || glowRadiusPixels(*s) <= 8) {
+            continue;
+        }
+        const Color4 kept = s->glow->color;
+        s->glow->color.a = 0; // draws nothing
+        drawFrame();
+        const Image alone = difference(frame, saver_->grab());
+        s->glow->color = kept;
+        const GlowSamples samples = sampleGlow(frame, alone, *s);
+        if (samples.sampled > best.sampled) {
             sun = s;
+            best = samples;
         }
     }
     ASSERT_NE(sun, nullptr);
-    const Image image = saver_->grab();
-    const double radius = glowRadiusPixels(*sun);
-    ASSERT_GT(radius, 8);
-    const double cx = sun->screenPos.x * kWidth;
-    const double cy = sun->screenPos.y * kHeight;
-    int matching = 0;
-    int sampled = 0;
-    for (int k = 0; k < 16; ++k) { // a ring at half the glow's radius
-        const double angle = k * 3.14159265 / 8;
-        const int x = static_cast<int>(cx + 0.45 * radius * std::cos(angle));
-        const int y = static_cast<int>(cy + 0.45 * radius * std::sin(angle));
-        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) {
-            continue;
-        }
-        const double r = image.at(x, y, 0);
-        const double g = image.at(x, y, 1);
-        const double b = image.at(x, y, 2);
-        if (r >= 250 || r < 40) {
-            continue;
-        }
-        ++sampled;
-        const double scale = r / sun->baseColor.x;
-        matching += std::fabs(g - scale * sun->baseColor.y) < 0.15 * r &&
-                    std::fabs(b - scale * sun->baseColor.z) < 0.15 * r;
-    }
-    EXPECT_GE(sampled, 8);
-    EXPECT_GE(matching, sampled * 3 / 4);
-    const int x = static_cast<int>(cx);
-    const int y = static_cast<int>(cy);
-    if (x >= 0 && y >= 0 && x < kWidth && y < kHeight) {
-        EXPECT_EQ(image.at(x, y, 0), 255); // the core
-    }
+    const Color4& c = sun->glow->color; // within the flicker of 40 ms frames of the sun's colour
+    EXPECT_NEAR(c.r, sun->baseColor.x, 0.1);
+    EXPECT_NEAR(c.g, sun->baseColor.y, 0.1);
+    EXPECT_NEAR(c.b, sun->baseColor.z, 0.1);
+    EXPECT_GT(c.r, c.g);
+    EXPECT_GT(c.r, c.b);
+    EXPECT_GE(best.sampled, 12);
+    EXPECT_GE(best.matching, best.sampled * 9 / 10);
+    EXPECT_EQ(frame.at(static_cast<int>(sun->screenPos.x * kWidth),
+                       static_cast<int>(sun->screenPos.y * kHeight), 0),
+              255); // the core
 }
 
 // Then on until a sun's row of flares is bright: the same frame drawn again without the flare
@@ -150,7 +181,7 @@ TEST_F(SunRenderTest, FlaresLieOnTheLineThroughTheScreenCentre) {
     const double reach = 0.03 * kWidth * std::sqrt(2.0) + 2; // the largest sprite's half diagonal
     for (int y = 0; y < kHeight; ++y) {
         for (int x = 0; x < kWidth; ++x) {
-            if (with.brightest(x, y) - without.brightest(x, y) < 12) {
+            if (with.brightest(x, y) - without.brightest(x, y) < 4) {
                 continue;
             }
             bool near = false;

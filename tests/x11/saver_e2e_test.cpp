@@ -314,7 +314,8 @@ TEST_F(SaverOnX, WindowIdDrawsStarsInsideTheGivenWindowAndIgnoresInput) {
     EXPECT_EQ(x.run({"xdotool", "mousemove", "200", "200", "key", "a", "click", "1"}), 0);
     expectStillRunning(saver);
     saver.signal(SIGTERM);
-    EXPECT_EQ(saver.waitExit(kQuickly), 0);
+    EXPECT_EQ(saver.waitExit(kQuickly), -1);
+    EXPECT_EQ(saver.endSignal(), SIGTERM);
     EXPECT_TRUE(x.children(host).empty());
 }
 

@@ -98,10 +98,14 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::start(const std::vector<std::string>& argv,
-                         const std::vector<std::string>& environment,
-                         const std::string& stderrPath) {
+                         const std::vector<std::string>& environment, const std::string& stderrPath,
+                         const std::string& stdoutPath) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    if (!stdoutPath.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_APPEND,
                                      0644);
     pid_ = spawn(argv, mergedEnvironment(environment), &actions);
@@ -172,6 +176,7 @@ XSession::XSession(const std::string& screen, const std::vector<std::string>& se
     name_ = ":" + number;
     XSetErrorHandler(ignoreXErrors); // windows the test looks at may go away meanwhile
     display_ = XOpenDisplay(name_.c_str());
+    programPath(); // copied now, so that no start of the saver waits for the copy
 }
 
 XSession::~XSession() {
@@ -219,6 +224,10 @@ std::string XSession::programPath() const {
     if (!std::filesystem::exists(copy, ignored)) {
         std::filesystem::create_directories(programFolder(), ignored);
         std::filesystem::copy_file(KESTROVA_PROGRAM, copy, ignored);
+        // The settings sheet, which kestrova runs from its own folder.
+        const std::filesystem::path sheet =
+            std::filesystem::path(KESTROVA_PROGRAM).parent_path() / "kestrova-settings";
+        std::filesystem::copy_file(sheet, programFolder() + "/kestrova-settings", ignored);
     }
     return copy;
 }

@@ -19,8 +19,9 @@ class ChildProcess {
     ChildProcess& operator=(const ChildProcess&) = delete;
     ~ChildProcess(); // kills it when it still runs
 
+    // Standard output goes to `stdoutPath` when one is given.
     bool start(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-               const std::string& stderrPath);
+               const std::string& stderrPath, const std::string& stdoutPath = {});
     // The exit status once the process has ended within `milliseconds`; -1 after a signal.
     std::optional<int> waitExit(int milliseconds);
     bool running();
@@ -55,7 +56,8 @@ class XSession {
     // The same with these NAME=VALUE pairs in place of (or beside) those of the same names.
     std::vector<std::string> environment(const std::vector<std::string>& overrides) const;
 
-    // The saver program, copied into the session's folder at first use, and that folder.
+    // The saver program, copied into the session's folder at first use with the settings sheet
+    // beside it, and that folder.
     std::string programPath() const;
     std::string programFolder() const;
     // Starts kestrova with `args`; extra NAME=VALUE pairs join the environment.

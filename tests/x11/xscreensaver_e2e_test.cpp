@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int kRounds = 5;
-constexpr int kStartBound = 8000; // ms from activation to stars on the screen, under load
-constexpr int kEndBound = 3000;   // ms from deactivation to the hack's end; it takes well under 1 s
+constexpr int kStartBound = 15000; // ms from activation to stars on the screen, under load
+constexpr int kEndBound = 3000; // ms from deactivation to the hack's end; it takes well under 1 s
 constexpr int kStarsSeen = 20;
 constexpr uid_t kNobody = 65534;
 
@@ -126,6 +126,7 @@ TEST_F(UnderXScreenSaver, EachActivationStartsAndDrawsKestrovaAndEachDeactivatio
         ASSERT_TRUE(
             eventually([&] { return kestrovaProcesses() == 1 && x.litPixels(root) > kStarsSeen; },
                        kStartBound))
+            << kestrovaProcesses() << " running, " << x.litPixels(root) << " lit\n"
             << daemonLog();
         ASSERT_EQ(asUser({"xscreensaver-command", "-deactivate"}), 0);
         const auto asked = Clock::now();

@@ -1,0 +1,171 @@
+#include "tests/win32/wine_desktop.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char kSaverKey[] = "HKCU\\Software\\Tavrenith\\Kestrova";
+constexpr int kCommandMilliseconds = 60000;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+std::string WineDesktop::windowsPrograms() {
+    const char* folder = std::getenv("KESTROVA_WINDOWS_BIN");
+    return folder != nullptr ? folder : "";
+}
+
+WineDesktop& WineDesktop::get() {
+    static WineDesktop desktop;
+    return desktop;
+}
+
+WineDesktop::WineDesktop() : x_(std::make_unique<XSession>("800x600x24")) {
+    const fs::path bin = windowsPrograms();
+    if (!x_->ready() || bin.empty()) {
+        return;
+    }
+    // One prefix per run, next to the programs in the build tree.
+    prefix_ = (bin.parent_path() / "wineprefix").string();
+    std::error_code ignored;
+    fs::remove_all(prefix_, ignored);
+    programs_ = x_->folder() + "/programs";
+    fs::create_directories(programs_, ignored);
+    for (const char* name :
+         {"Kestrova.scr", "weblaunch.exe", "saverconfig.exe", "window-probe.exe"}) {
+        fs::copy_file(bin / name, fs::path(programs_) / name, ignored);
+    }
+    // The server stays up for the whole run, so each program starts in about a second.
+    fs::create_directories(prefix_, ignored);
+    run({"wineserver", "-p"});
+    ready_ = run({"wineboot", "--init"}) == 0 &&
+             // The verb by which the shell opens a screen saver's configuration, as Windows has
+             // it; a fresh Wine prefix lacks it.
+             run({"wine", "reg", "add", "HKCR\\.scr", "/ve", "/d", "scrfile", "/f"}) == 0 &&
+             run({"wine", "reg", "add", "HKCR\\scrfile\\shell\\config\\command", "/ve", "/d",
+                  "\"%1\"", "/f"}) == 0;
+}
+
+WineDesktop::~WineDesktop() {
+    if (!prefix_.empty()) {
+        run({"wineserver", "-k"});
+    }
+}
+
+std::vector<std::string> WineDesktop::environment() const {
+    return {"DISPLAY=" + x_->name(), "WINEPREFIX=" + prefix_, "WINEDEBUG=-all",
+            "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEARCH=win64"};
+}
+
+bool WineDesktop::start(ChildProcess& child, const std::vector<std::string>& programAndArgs) {
+    std::vector<std::string> argv = {"wine", programs_ + "/" + programAndArgs.at(0)};
+    argv.insert(argv.end(), programAndArgs.begin() + 1, programAndArgs.end());
+    // Wine takes the Linux working folder as the program's current directory.
+    const std::string here = fs::current_path().string();
+    fs::current_path(programs_);
+    const bool started = child.start(argv, environment(), x_->folder() + "/wine.err");
+    fs::current_path(here);
+    return started;
+}
+
+int WineDesktop::run(const std::vector<std::string>& command, std::string* output) {
+    const std::string outPath = x_->folder() + "/command.out";
+    ChildProcess child;
+    if (!child.start(command, environment(), x_->folder() + "/wine.err", outPath)) {
+        return -1;
+    }
+    const std::optional<int> status = child.waitExit(kCommandMilliseconds);
+    if (output != nullptr) {
+        *output = readFile(outPath);
+    }
+    return status.value_or(-1); // a command still running then is killed with the child
+}
+
+std::map<std::string, RegistryEntry> WineDesktop::saverKey() {
+    std::string text;
+    std::map<std::string, RegistryEntry> values;
+    if (run({"wine", "reg", "query", kSaverKey}, &text) != 0) {
+        return values;
+    }
+    // Lines of the key's values: "    NAME    TYPE    DATA" (DATA may be empty).
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        const size_t typeAt = line.find("    REG_");
+        if (line.rfind("    ", 0) != 0 || typeAt == std::string::npos) {
+            continue;
+        }
+        const std::string name = line.substr(4, typeAt - 4);
+        const std::string rest = line.substr(typeAt + 4);
+        const size_t dataAt = rest.find("    ");
+        RegistryEntry entry;
+        entry.type = rest.substr(0, dataAt);
+        entry.data = dataAt == std::string::npos ? "" : rest.substr(dataAt + 4);
+        values[name] = entry;
+    }
+    return values;
+}
+
+void WineDesktop::deleteSaverKey() {
+    run({"wine", "reg", "delete", kSaverKey, "/f"});
+}
+
+void WineDesktop::setSaverDword(const std::string& name, uint32_t value) {
+    run({"wine", "reg", "add", kSaverKey, "/v", name, "/t", "REG_DWORD", "/d",
+         std::to_string(value), "/f"});
+}
+
+Window WineDesktop::windowTitled(const char* title) {
+    return x_->topLevel(title);
+}
+
+std::vector<Window> WineDesktop::allWindows() {
+    std::vector<Window> found;
+    std::vector<Window> pending = {DefaultRootWindow(x_->display())};
+    while (!pending.empty()) {
+        const Window window = pending.back();
+        pending.pop_back();
+        for (const Window child : x_->children(window)) {
+            found.push_back(child);
+            pending.push_back(child);
+        }
+    }
+    return found;
+}
+
+int WineDesktop::litPixelsOfWindowsSized(int width, int height) {
+    int most = -1;
+    for (const Window window : allWindows()) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(x_->display(), window, &attributes) != 0 &&
+            attributes.width == width && attributes.height == height) {
+            most = std::max(most, x_->litPixels(window));
+        }
+    }
+    return most;
+}
+
+bool WineDesktop::typeKey(Window window, const std::string& key) {
+    // The window may be between two states of its own for a moment: try again until it takes
+    // the focus.
+    const bool focused = eventually(
+        [&] {
+            return x_->run({"xdotool", "windowfocus", "--sync", hexId(window)}) == 0;
+        },
+        5000);
+    return focused && x_->run({"xdotool", "key", key}) == 0;
+}

@@ -1,0 +1,61 @@
+// What the Wine tests drive the Windows programs with: one Xvfb server and one Wine prefix for the
+// whole run (made fresh in the build tree), the programs copied into a folder of their own, and
+// helpers to start them, read the registry and capture what is on the screen.
+#pragma once
+
+#include "tests/x11/x_session.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct RegistryEntry {
+    std::string type; // REG_DWORD, REG_SZ, ...
+    std::string data; // as `reg query` prints it: 0x1, text
+};
+
+class WineDesktop {
+  public:
+    // The folder with the cross-built programs, from KESTROVA_WINDOWS_BIN; empty when not set.
+    static std::string windowsPrograms();
+    // Made at first use, kept until the test program ends.
+    static WineDesktop& get();
+    ~WineDesktop();
+
+    bool ready() const { return ready_; }
+    XSession& x() { return *x_; }
+    // The folder the programs run from (screenshots land here).
+    const std::string& programFolder() const { return programs_; }
+
+    // Starts a program of the program folder under Wine, from that folder.
+    bool start(ChildProcess& child, const std::vector<std::string>& programAndArgs);
+    // Runs a Wine command to its end; its exit status, and its standard output in `output`.
+    int run(const std::vector<std::string>& command, std::string* output = nullptr);
+
+    // Every value of the saver's key; empty when the key is missing.
+    std::map<std::string, RegistryEntry> saverKey();
+    void deleteSaverKey();
+    void setSaverDword(const std::string& name, uint32_t value);
+
+    // The X window of the top-level Windows window with this title, or None.
+    Window windowTitled(const char* title);
+    // Most lit pixels in any X window of this size (by default the screen's): where Wine shows a
+    // GL window (its own surface, or the top-level window it is copied into).
+    int litPixelsOfWindowsSized(int width = 800, int height = 600);
+    // Gives the window the keyboard and types the key (xdotool names).
+    bool typeKey(Window window, const std::string& key);
+
+  private:
+    WineDesktop();
+    std::vector<std::string> environment() const;
+    std::vector<Window> allWindows();
+
+    std::unique_ptr<XSession> x_;
+    std::string prefix_;
+    std::string programs_;
+    bool ready_ = false;
+};
+
+// A program's exit status as the Linux side sees it: a Windows exit code of -1 reads as 255.
+constexpr int kWindowsMinusOne = 255;
