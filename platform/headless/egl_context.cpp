@@ -1,5 +1,6 @@
 #include "platform/headless/egl_context.h"
 #include "platform/headless/keep_gl_driver.h"
+#include "platform/platform.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <EGL/egl.h>
@@ -12,6 +13,12 @@
 #include <vector>
 
 namespace {
+// The EGL call that failed, with its error as the last error, for the caller's API check.
+const char* failed(const char* callName) {
+    platformSetLastError(static_cast<uint32_t>(eglGetError()));
+    return callName;
+}
+
 EGLDisplay surfacelessDisplay() {
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -29,12 +36,17 @@ HeadlessGlContext::~HeadlessGlContext() {
 bool HeadlessGlContext::create(int width, int height) {
     EGLDisplay display = surfacelessDisplay();
     EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-        std::fprintf(stderr, "kestrova: no EGL surfaceless display\n");
+    failedCall_ = nullptr;
+    if (display == EGL_NO_DISPLAY) {
+        failedCall_ = failed("eglGetPlatformDisplayEXT");
+        return false;
+    }
+    if (!eglInitialize(display, &major, &minor)) {
+        failedCall_ = failed("eglInitialize");
         return false;
     }
     if (!eglBindAPI(EGL_OPENGL_API)) {
-        std::fprintf(stderr, "kestrova: EGL has no desktop OpenGL\n");
+        failedCall_ = failed("eglBindAPI");
         eglTerminate(display);
         return false;
     }
@@ -44,7 +56,7 @@ bool HeadlessGlContext::create(int width, int height) {
         eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT ||
         !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        std::fprintf(stderr, "kestrova: cannot make an OpenGL context current\n");
+        failedCall_ = failed(context == EGL_NO_CONTEXT ? "eglCreateContext" : "eglMakeCurrent");
         if (context != EGL_NO_CONTEXT) {
             eglDestroyContext(display, context);
         }
@@ -68,7 +80,8 @@ bool HeadlessGlContext::create(int width, int height) {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        std::fprintf(stderr, "kestrova: offscreen framebuffer incomplete\n");
+        platformSetLastError(glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        failedCall_ = "glCheckFramebufferStatus";
         destroy();
         return false;
     }

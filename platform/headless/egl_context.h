@@ -9,8 +9,10 @@ class HeadlessGlContext {
     HeadlessGlContext(const HeadlessGlContext&) = delete;
     HeadlessGlContext& operator=(const HeadlessGlContext&) = delete;
 
-    // False (with a message on standard error) when no context can be made.
+    // False when no context can be made; failedCall() then names the call that failed and
+    // platformLastError() holds its error code.
     bool create(int width, int height);
+    const char* failedCall() const { return failedCall_; }
     void destroy();
     int width() const { return width_; }
     int height() const { return height_; }
@@ -20,6 +22,7 @@ class HeadlessGlContext {
   private:
     void* display_ = nullptr;
     void* context_ = nullptr;
+    const char* failedCall_ = nullptr;
     unsigned framebuffer_ = 0;
     unsigned colour_ = 0;
     unsigned depth_ = 0;

@@ -5,6 +5,7 @@
 #include "platform/headless/png_writer.h"
 #include "platform/posix/allocator_tuning.h"
 #include "saver/camera/random.h"
+#include "saver/host/diagnostics.h"
 #include "saver/host/host_events.h"
 #include "saver/host/screen_info.h"
 #include "saver/host/time_source.h"
@@ -120,9 +121,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     HeadlessGlContext context;
-    if (!context.create(o.width, o.height)) {
-        return 1;
-    }
+    // The saver's own fatal message for a GL set-up call that fails, named by its EGL call.
+    const bool contextMade = context.create(o.width, o.height);
+    checkApi(contextMade, context.failedCall());
     const auto frameNanoseconds = static_cast<int64_t>(std::llround(o.frameSeconds * 1e9));
     startOffscreenSaver({.width = o.width,
                          .height = o.height,

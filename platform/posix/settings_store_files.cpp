@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -76,6 +77,27 @@ std::string replacementTarget(const std::string& file) {
     char resolved[PATH_MAX];
     return realpath(file.c_str(), resolved) != nullptr ? std::string(resolved) : file;
 }
+
+// A stop signal that comes while the file is replaced waits on this thread until the replacement
+// is whole: before the saver takes its stop signals (the settings are loaded first) their
+// default action would end the process with the temporary file left behind.
+class StopSignalsHeld {
+  public:
+    StopSignalsHeld() {
+        sigset_t stops;
+        sigemptyset(&stops);
+        sigaddset(&stops, SIGTERM);
+        sigaddset(&stops, SIGINT);
+        sigaddset(&stops, SIGHUP);
+        pthread_sigmask(SIG_BLOCK, &stops, &before_);
+    }
+    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    StopSignalsHeld(const StopSignalsHeld&) = delete;
+    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+  private:
+    sigset_t before_;
+};
 
 } // namespace
 
@@ -178,6 +200,7 @@ bool replaceSettingsFile(const std::string& file, const std::string& text, bool 
     // Only the holder of the store lock writes, so one fixed name serves; one left behind by a
     // writer that was killed is simply overwritten.
     const std::string temporary = target + ".tmp";
+    const StopSignalsHeld stopsWait;
     struct stat old {};
     const bool hadFile = stat(target.c_str(), &old) == 0;
     const int fd =

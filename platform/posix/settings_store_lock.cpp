@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,14 +44,32 @@ HeldLock* findHeld(const std::string& file) {
     return nullptr;
 }
 
-// Waits for the lock in short sleeps, so that a busy other process costs no CPU here.
+// When the lock last changed hands: every holder marks the lock file as it lets go.
+timespec lastHandOver(int fd) {
+    struct stat info {};
+    return fstat(fd, &info) == 0 ? info.st_mtim : timespec{};
+}
+
+// Waits for the lock in short sleeps, so that a busy other process costs no CPU here. Only a
+// lock that stays with one holder for `milliseconds` counts as stuck: other processes that keep
+// writing (each taking the lock again at once, which a sleeper rarely catches free) are busy,
+// not stuck, and giving up on them would lose this process's write.
 bool lockWithin(int fd, int milliseconds) {
     const timespec pause{0, 1000000};
+    timespec seen = lastHandOver(fd);
     for (int waited = 0;; ++waited) {
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
             return true;
         }
-        if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= milliseconds) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return false;
+        }
+        const timespec now = lastHandOver(fd);
+        if (now.tv_sec != seen.tv_sec || now.tv_nsec != seen.tv_nsec) {
+            seen = now;
+            waited = 0;
+        }
+        if (waited >= milliseconds) {
             return false;
         }
         nanosleep(&pause, nullptr);
@@ -84,7 +103,8 @@ void releaseStoreLock(const std::string& lockFile, StoreLockResult acquired) {
         std::vector<HeldLock>& locks = heldLocks();
         for (size_t i = 0; i < locks.size(); ++i) {
             if (locks[i].file == lockFile && --locks[i].depth == 0) {
-                close(locks[i].fd); // closing the last descriptor releases the flock
+                futimens(locks[i].fd, nullptr); // a hand-over: waiters see the lock is alive
+                close(locks[i].fd);             // closing the last descriptor releases the flock
                 locks.erase(locks.begin() + static_cast<std::ptrdiff_t>(i));
                 break;
             }

@@ -114,3 +114,12 @@ void platformSetLowPowerActive(bool active) {
         saved.standby = saved.suspend = 0;
     }
 }
+
+bool monitorAsleep(Display* display) {
+    int eventBase = 0;
+    int errorBase = 0;
+    CARD16 level = DPMSModeOn;
+    BOOL enabled = False;
+    return display != nullptr && DPMSQueryExtension(display, &eventBase, &errorBase) &&
+           DPMSInfo(display, &level, &enabled) && enabled && level != DPMSModeOn;
+}

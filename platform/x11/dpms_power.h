@@ -20,3 +20,7 @@ struct DpmsCalls {
 
 void useDpmsCalls(const DpmsCalls& calls);
 void useRealDpmsCalls();
+
+// True while the monitor is in a DPMS power-saving level (standby, suspend or off); a display
+// without DPMS is never asleep. The saver draws nothing then.
+bool monitorAsleep(Display* display);

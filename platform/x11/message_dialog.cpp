@@ -18,18 +18,25 @@ namespace {
 
 bool windowsAllowed = true;
 
-// GTK draws only on true-colour displays of 15 bits or more.
-bool gtkCanDraw() {
+enum class MessageScreen {
+    Unreachable, // no display to be reached: standard error is all there is
+    Gtk,         // GTK draws only on true-colour displays of 15 bits or more
+    Xmessage,    // anything else
+};
+
+MessageScreen messageScreen() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
-        return false;
+        return MessageScreen::Unreachable;
     }
     const int screen = DefaultScreen(display);
     const Visual* visual = DefaultVisual(display, screen);
     const int depth = DefaultDepth(display, screen);
     const int visualClass = visual->c_class;
     XCloseDisplay(display);
-    return depth >= 15 && (visualClass == TrueColor || visualClass == DirectColor);
+    return depth >= 15 && (visualClass == TrueColor || visualClass == DirectColor)
+               ? MessageScreen::Gtk
+               : MessageScreen::Xmessage;
 }
 
 // GTK is loaded only here, so that the saver itself starts without it.
@@ -107,7 +114,9 @@ void platformShowMessage(const char* caption, const char* text, MessageIcon icon
     if (!windowsAllowed || display == nullptr || *display == '\0') {
         return;
     }
-    if (gtkCanDraw() && showGtkDialog(caption, text, icon)) {
+    const MessageScreen screen = messageScreen();
+    if (screen == MessageScreen::Unreachable ||
+        (screen == MessageScreen::Gtk && showGtkDialog(caption, text, icon))) {
         return;
     }
     showXmessage(caption, text);

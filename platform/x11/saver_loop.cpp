@@ -1,17 +1,22 @@
 #include "platform/x11/saver_loop.h"
 
 #include "platform/platform.h"
+#include "platform/x11/dpms_power.h"
+#include "platform/x11/frame_pacing.h"
 #include "platform/x11/gl_window.h"
+#include "platform/x11/primary_monitor.h"
 #include "platform/x11/saver_target.h"
 #include "platform/x11/stop_signals.h"
 #include "platform/x11/x11_display.h"
 #include "saver/host/host_events.h"
 #include "saver/host/saver_window.h"
+#include "saver/settings/settings.h"
 
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
 #include <poll.h>
+#include <time.h>
 
 namespace {
 
@@ -27,6 +32,12 @@ bool showing = false;
 bool wantInput = false;
 bool haveInput = false;
 uint32_t grabStart = 0;
+FramePacer pacer;
+int64_t nextFrameAt = 0;
+// DPMS has no events: its state is asked this often (a round trip, so not every frame).
+constexpr int64_t kDpmsRecheckNanoseconds = 250000000;
+int64_t nextDpmsCheck = 0;
+bool asleep = false;
 
 SaverKey saverKeyOf(XKeyEvent& event) {
     const KeySym symbol = XLookupKeysym(&event, 0);
@@ -137,15 +148,41 @@ void keepTryingForInput() {
                 platformMilliseconds() - grabStart > kGrabRetryMilliseconds; // go on without
 }
 
-// Nothing to draw: sleep until the X server or a stop signal has something to say.
-void waitForEvents() {
+int64_t monotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Nothing to draw: sleep until the X server or a stop signal has something to say, or until
+// `untilNanoseconds` (monotonic; 0: no limit). True when woken before that time.
+bool waitForEvents(int64_t untilNanoseconds = 0) {
     XFlush(x11Display);
     if (XPending(x11Display) > 0) {
-        return;
+        return true;
     }
     pollfd watched[2] = {{ConnectionNumber(x11Display), POLLIN, 0},
                          {stopSignalDescriptor(), POLLIN, 0}};
-    poll(watched, 2, -1);
+    if (untilNanoseconds == 0) {
+        poll(watched, 2, -1);
+        return true;
+    }
+    const int64_t left = untilNanoseconds - monotonicNanoseconds();
+    if (left <= 0) {
+        return false;
+    }
+    const timespec timeout{static_cast<time_t>(left / 1000000000),
+                           static_cast<long>(left % 1000000000)};
+    return ppoll(watched, 2, &timeout, nullptr) > 0;
+}
+
+bool monitorSleeps() {
+    const int64_t now = monotonicNanoseconds();
+    if (now >= nextDpmsCheck) {
+        asleep = monitorAsleep(x11Display);
+        nextDpmsCheck = now + kDpmsRecheckNanoseconds;
+    }
+    return asleep;
 }
 
 } // namespace
@@ -159,6 +196,8 @@ void runSaverLoop() {
     // A window of our own reports when it is first seen; someone else's is taken as it is.
     mapped = !glWindow.ownsWindow && saverTarget.viewable;
     showing = mapped;
+    pacer.start(primaryMonitorRefreshHz(x11Display, DefaultScreen(x11Display)),
+                VsyncEnabled.value != 0);
     for (;;) {
         takeEvents();
         keepTryingForInput();
@@ -169,7 +208,15 @@ void runSaverLoop() {
             waitForEvents();
             continue;
         }
+        if (monitorSleeps()) {
+            waitForEvents(nextDpmsCheck);
+            continue;
+        }
+        if (nextFrameAt != 0 && waitForEvents(nextFrameAt)) {
+            continue; // events first; the frame is drawn when its time has come
+        }
         hostPaint();
         glXSwapBuffers(x11Display, glWindow.window);
+        nextFrameAt = pacer.nextFrameNotBefore(monotonicNanoseconds());
     }
 }

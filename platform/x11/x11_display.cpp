@@ -29,6 +29,9 @@ int recordError(Display*, XErrorEvent* error) {
 
 int connectionLost(Display*) {
     // Nothing can be drawn or restored without the server; the worker ends with the process.
+    // Only what is safe in any state: Xlib may call this from inside any request.
+    static const char message[] = "kestrova: lost the connection to the X server\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
     _exit(1);
 }
 

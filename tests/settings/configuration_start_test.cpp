@@ -3,9 +3,11 @@
 #include "saver/settings/settings.h"
 #include "tests/settings/store_folder.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -66,6 +68,35 @@ TEST_F(ConfigurationStart, BoxesShowExactlyOneAsCheckedAndAClickIsStoredAtOnce) 
         EXPECT_TRUE(stored("\"" + std::string(box.setting->valueName) + "\"=dword:00000000"));
         box.setting->value = before;
     }
+}
+
+// Clicks each box three times where writes beyond a few bytes fail (SIGXFSZ ignored, as a full
+// disk gives no signal); 0 when each box then shows the opposite of what it showed before.
+int clickEachBoxOnAFullDisk() {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit fileSize{};
+    fileSize.rlim_cur = fileSize.rlim_max = 64;
+    setrlimit(RLIMIT_FSIZE, &fileSize);
+    for (int i = 0; i < kSheetCheckBoxCount; ++i) {
+        const SheetCheckBox& box = kSheetCheckBoxes[i];
+        const bool was = sheetBoxChecked(box);
+        sheetBoxClicked(box, !was);
+        sheetBoxClicked(box, was);
+        sheetBoxClicked(box, !was);
+        if (sheetBoxChecked(box) == was) {
+            return 1 + i;
+        }
+    }
+    return 0;
+}
+
+// A click that cannot be stored still checks the box and changes the setting for this run; the
+// file stays as it was.
+TEST_F(ConfigurationStart, AClickThatCannotBeStoredStillChangesTheSettingInMemory) {
+    writeSettings("\"UseFastCodec\"=dword:00000000\r\n\"ShowTextOverlays\"=dword:00000001\r\n");
+    const std::string before = readRaw(settingsFile);
+    EXPECT_EXIT(_exit(clickEachBoxOnAFullDisk()), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readRaw(settingsFile), before);
 }
 
 } // namespace

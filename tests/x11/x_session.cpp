@@ -194,6 +194,19 @@ XSession::~XSession() {
     }
 }
 
+void XSession::killServer() {
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+    if (server_ > 0) {
+        kill(server_, SIGKILL);
+        int status = 0;
+        waitpid(server_, &status, 0);
+        server_ = -1;
+    }
+}
+
 std::vector<std::string> XSession::environment() const {
     return {"DISPLAY=" + name_, "XDG_CONFIG_HOME=" + folder_ + "/config",
             "XDG_RUNTIME_DIR=" + folder_, "XSCREENSAVER_WINDOW="};

@@ -46,6 +46,9 @@ class XSession {
     XSession& operator=(const XSession&) = delete;
 
     bool ready() const { return display_ != nullptr; }
+    // Kills the X server at once (SIGKILL), as a crash would; the session's own connection is
+    // closed first.
+    void killServer();
     Display* display() const { return display_; }
     const std::string& name() const { return name_; }
     const std::string& folder() const { return folder_; }

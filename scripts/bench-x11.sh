@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# kestrova under Xvfb beside a bare GLX program (clear and swap only) and XScreenSaver's pulsar,
+# in one run: frames per second counted at the buffer swap (a preloaded counter), CPU share and
+# CPU per frame from /proc, peak resident memory. Every program runs REPEATS times, in turns, so
+# that a load that comes and goes on the machine touches them alike; prefer the CPU figures on a
+# busy machine. Prints one JSON object. Usage: bench-x11.sh BUILD_DIR [SECONDS] [REPEATS]
+set -euo pipefail
+dir=$1
+seconds=${2:-5}
+repeats=${3:-3}
+counter=$(find "$dir" -name libswap_counter.so | head -n1)
+pulsar=/usr/libexec/xscreensaver/pulsar
+work=$(mktemp -d)
+server=""
+cleanup() {
+    [ -n "$server" ] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+ticks=$(getconf CLK_TCK)
+
+start_server() { # WxH
+    [ -n "$server" ] && kill "$server" && wait "$server" 2>/dev/null || true
+    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" 2>/dev/null &
+    server=$!
+    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=:$(cat "$work/display")
+}
+
+settings() { # folder, value lines
+    mkdir -p "$1/Tavrenith"
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n%b' "$2" \
+        >"$1/Tavrenith/Kestrova.reg"
+}
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+swaps() { awk '{print $1}' "$1" 2>/dev/null || echo 0; }
+
+# measure NAME WARM-UP-SECONDS command...: one JSON object for one run.
+measure() {
+    local name=$1 warm=$2
+    shift 2
+    local file="$work/swaps" config="$work/config"
+    rm -f "$file"
+    local launched=${EPOCHREALTIME/./}
+    XDG_CONFIG_HOME=$config LD_PRELOAD=$counter SWAP_COUNTER_FILE=$file "$@" >/dev/null 2>&1 &
+    local pid=$!
+    sleep "$warm"
+    local s1 c1 t1 s2 c2 t2 peak
+    s1=$(swaps "$file"); c1=$(cpu_ticks $pid); t1=$(date +%s%N)
+    sleep "$seconds"
+    s2=$(swaps "$file"); c2=$(cpu_ticks $pid); t2=$(date +%s%N)
+    peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    local first_frame_us=$(($(awk '{print $4}' "$file") / 1000 - launched))
+    kill "$pid"; wait "$pid" 2>/dev/null || true
+    awk -v n="$name" -v s="$((s2 - s1))" -v c="$((c2 - c1))" -v t="$((t2 - t1))" -v k="$ticks" \
+        -v p="$peak" -v f="$first_frame_us" 'BEGIN {
+            wall = t / 1e9; cpu = c / k;
+            printf "{\"program\":\"%s\",\"frames_per_second\":%.1f,\"cpu_share\":%.3f,", n, s / wall, cpu / wall;
+            printf "\"cpu_ms_per_frame\":%.3f,\"peak_resident_mb\":%.1f,", (s > 0 ? cpu * 1000 / s : 0), p / 1024
+            printf "\"start_to_first_swap_ms\":%.1f}", f / 1000 }'
+}
+
+runs() { # WxH: every program REPEATS times, in turns
+    local first=1
+    for _ in $(seq "$repeats"); do
+        settings "$work/config" '"IPResFailures"=dword:000003b3\n'
+        for program in glx_floor kestrova kestrova_vsync_off pulsar; do
+            [ $first = 1 ] || printf ','
+            first=0
+            case $program in
+            glx_floor) measure glx_floor 2 "$dir/bin/glx_floor" ;;
+            kestrova) measure kestrova 3 "$dir/bin/kestrova" /s ;;
+            kestrova_vsync_off)
+                settings "$work/config" '"IPResFailures"=dword:000003b3\n"VsyncEnabled"=dword:00000000\n'
+                measure kestrova_vsync_off 3 "$dir/bin/kestrova" /s
+                settings "$work/config" '"IPResFailures"=dword:000003b3\n' ;;
+            pulsar) measure pulsar 2 "$pulsar" -root ;;
+            esac
+        done
+    done
+}
+
+printf '{"seconds_measured":%s,"repeats":%s,"x11_320x240":[' "$seconds" "$repeats"
+start_server 320x240
+runs
+printf '],"x11_1920x1080":['
+start_server 1920x1080
+# Memory with 1024-pixel clouds and the full scene: long enough for three nebulae.
+settings "$work/config" '"IPResFailures"=dword:000003b3\n'
+measure glx_floor 2 "$dir/bin/glx_floor"
+printf ','
+measure kestrova 25 "$dir/bin/kestrova" /s
+printf ','
+measure pulsar 2 "$pulsar" -root
+printf ']}\n'
