@@ -219,7 +219,7 @@ TEST(ReadoutsGl, AtTheSmallestWindowTheLogNotesAndLabelsStayInside) {
     }
     EXPECT_EQ(litOnTheEdges(saver.grab()), 0);
     EXPECT_EQ(currentConnectionStep, 12); // the longest log, scrolled
-    for (const int minute : {13, 15}) { // bottom line, top line
+    for (const int minute : {13, 15}) {   // bottom line, top line
         SCOPED_TRACE(minute);
         useDrivenTime(0, 1700000000 + (minute - 13) * 60); // 22:13:20 or 22:15:20 UTC
         currentConnectionStep = kConnectionStepCount;      // feed label instead of the log
