@@ -25,6 +25,12 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 constexpr double kFrameSeconds = 0.04;
 constexpr double kWeekSeconds = 7 * 24 * 3600.0;
 constexpr int kWidth = 640;
@@ -162,8 +168,12 @@ TEST(LongFlightGl, AWeekOutTheStarsMoveAsSmoothlyAndTheSceneStaysTheSameSize) {
     }
     EXPECT_LT(camera.eye.z, -kWeekSeconds * 3600 * 0.999);
     EXPECT_LT(endWorst, 0.05);
-    // Nothing accumulates: a few megabytes of slack for the allocator and the driver.
-    EXPECT_LT(peakKb - startKb, 24 * 1024);
+    // Nothing accumulates: a few megabytes of slack for the allocator and the driver. The address
+    // sanitizer holds freed blocks in its quarantine (up to 256 MB), so there resident memory
+    // says nothing about what the saver keeps.
+    if (!kAddressSanitizer) {
+        EXPECT_LT(peakKb - startKb, 24 * 1024);
+    }
     std::printf("long flight: eye z %.0f, worst second difference %.5f px at the start, %.5f px "
                 "at the end; resident %ld kB, peak %ld kB after %d jumps\n",
                 camera.eye.z, startWorst, endWorst, startKb, peakKb, hops);
