@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kRounds = 5;
 constexpr int kStartBound = 15000; // ms from activation to stars on the screen, under load
-constexpr int kEndBound = 3000; // ms from deactivation to the hack's end; it takes well under 1 s
+// ms from deactivation to the hack's end. Idle, it takes under 50 ms; the daemon runs hacks at nice
+// 10, so beside other busy tests a frame or a teardown may wait seconds for a core.
+constexpr int kEndBound = 10000;
 constexpr int kStarsSeen = 20;
 constexpr uid_t kNobody = 65534;
 
@@ -79,8 +81,9 @@ class UnderXScreenSaver : public ::testing::Test {
         }
         return tool.waitExit(5000).value_or(-2);
     }
-    // The running copies of the session's kestrova.
-    int kestrovaProcesses() const {
+    // The running copies of the session's kestrova, with the state of each ("R", "S", ...) and
+    // where it waits in the kernel, to tell a slow end from a stuck one.
+    int kestrovaProcesses(std::string* states = nullptr) const {
         int count = 0;
         DIR* processes = opendir("/proc");
         while (dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
@@ -89,6 +92,15 @@ class UnderXScreenSaver : public ::testing::Test {
             const ssize_t length = readlink(exe.c_str(), target, sizeof target - 1);
             if (length > 0 && std::string(target, static_cast<size_t>(length)) == x.programPath()) {
                 ++count;
+                if (states != nullptr) {
+                    const std::string folder = std::string("/proc/") + entry->d_name;
+                    std::ifstream stat(folder + "/stat");
+                    std::ifstream wchan(folder + "/wchan");
+                    std::string pid, name, state, waitsIn;
+                    stat >> pid >> name >> state;
+                    wchan >> waitsIn;
+                    *states += pid + " " + state + " in " + waitsIn + "\n";
+                }
             }
         }
         if (processes != nullptr) {
@@ -130,7 +142,9 @@ TEST_F(UnderXScreenSaver, EachActivationStartsAndDrawsKestrovaAndEachDeactivatio
             << daemonLog();
         ASSERT_EQ(asUser({"xscreensaver-command", "-deactivate"}), 0);
         const auto asked = Clock::now();
-        ASSERT_TRUE(eventually([&] { return kestrovaProcesses() == 0; }, kEndBound));
+        std::string states;
+        ASSERT_TRUE(eventually([&] { return kestrovaProcesses() == 0; }, kEndBound))
+            << (kestrovaProcesses(&states), states) << daemonLog();
         slowestEnd = std::max<long>(
             slowestEnd,
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count());
