@@ -6,6 +6,7 @@
 #include "platform/x11/message_dialog.h"
 #include "platform/x11/saver_loop.h"
 #include "platform/x11/saver_target.h"
+#include "platform/x11/saver_teardown.h"
 #include "platform/x11/stop_signals.h"
 #include "platform/x11/x11_display.h"
 #include "saver/host/command_line.h"
@@ -118,12 +119,7 @@ int runSaver(const SaverCommand& command) {
 
     runSaverLoop();
 
-    hostGlWindowDestroying();
-    releaseGlContext();
-    hostGlContextReleased();
-    destroySaverGlWindow();
-    XCloseDisplay(x11Display);
-    x11Display = nullptr;
+    tearDownSaver();
     endByStopSignal();
     return 0;
 }

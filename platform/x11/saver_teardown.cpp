@@ -1,0 +1,29 @@
+#include "platform/x11/saver_teardown.h"
+
+#include "platform/x11/gl_window.h"
+#include "platform/x11/stop_signals.h"
+#include "platform/x11/x11_display.h"
+#include "saver/host/host_events.h"
+
+#include <cstdlib>
+
+void tearDownSaver() {
+    if (x11Display == nullptr) {
+        return;
+    }
+    // Scene objects and font lists need their context; without one the GL start-up never ran.
+    if (glWindow.context != nullptr && glXGetCurrentContext() == glWindow.context) {
+        hostGlWindowDestroying();
+    }
+    releaseGlContext();
+    hostGlContextReleased();
+    destroySaverGlWindow();
+    XCloseDisplay(x11Display);
+    x11Display = nullptr;
+}
+
+void endSaverByStopSignal() {
+    tearDownSaver();
+    endByStopSignal();
+    std::_Exit(1); // not reached: the signal's default action ends the process
+}
