@@ -30,7 +30,7 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-bool writeNextScreenshotHere() {
+ScreenshotWrite writeNextScreenshotHere() {
     const std::string name = nextFreeScreenshotName();
     return writeScreenshotBmp(screenInfo.screenWidth, screenInfo.screenHeight, name.c_str());
 }
@@ -75,19 +75,19 @@ void resetScreenshotCounter() {
     screenshotCounter = 0;
 }
 
-bool writeScreenshotBmp(int width, int height, const char* fileName) {
+ScreenshotWrite writeScreenshotBmp(int width, int height, const char* fileName) {
     if (width <= 0 || height <= 0) {
-        return false;
+        return ScreenshotWrite::NoPixelBuffer;
     }
     const size_t size =
         static_cast<size_t>(screenshotRowBytes(width)) * static_cast<size_t>(height);
     std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[size]()); // filler bytes stay 0
     if (!pixels) {
-        return false;
+        return ScreenshotWrite::NoPixelBuffer;
     }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName, "wb"));
     if (!file) {
-        return false;
+        return ScreenshotWrite::NoFile;
     }
     // Rows of P bytes, bottom row first, blue-green-red: the BMP layout as it stands.
     GLint alignment = 4;
@@ -98,14 +98,16 @@ bool writeScreenshotBmp(int width, int height, const char* fileName) {
     const std::array<uint8_t, 54> header = screenshotBmpHeader(width, height);
     std::fwrite(header.data(), 1, header.size(), file.get());
     std::fwrite(pixels.get(), 1, size, file.get());
-    return true;
+    return ScreenshotWrite::Written;
 }
 
 void takeScreenshot() {
     std::error_code error;
     const std::filesystem::path before = std::filesystem::current_path(error);
     setCurrentDirectoryToProgramFolder();
-    if (!writeNextScreenshotHere() && !error) {
+    // Only a file that cannot be created here is worth another folder: a picture too large for
+    // memory is as large everywhere, and its number stays used.
+    if (writeNextScreenshotHere() == ScreenshotWrite::NoFile && !error) {
         // The program's folder may be read-only (an installed program): the folder that was
         // current at the key press takes the file, as if the folder change had failed.
         std::error_code ignored;

@@ -18,9 +18,14 @@ void takeRequestedScreenshot();
 // current before.
 void takeScreenshot();
 
-// Writes the BMP file from the current framebuffer's default read buffer. False when the pixel
-// buffer or the file could not be made (nothing is left behind then).
-bool writeScreenshotBmp(int width, int height, const char* fileName);
+enum class ScreenshotWrite {
+    Written,
+    NoPixelBuffer, // the picture does not fit in memory (or is empty): nothing was opened
+    NoFile,        // the file could not be created
+};
+// Writes the BMP file from the current framebuffer's default read buffer. Nothing is left behind
+// when the pixel buffer or the file cannot be made.
+ScreenshotWrite writeScreenshotBmp(int width, int height, const char* fileName);
 
 // The length in bytes of one stored pixel row: three bytes a pixel, padded to a multiple of 4.
 int32_t screenshotRowBytes(int32_t width);

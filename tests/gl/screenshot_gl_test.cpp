@@ -55,7 +55,7 @@ TEST_P(ScreenshotGl, FileHoldsTheFramebufferBottomRowFirstInBlueGreenRedWithZero
     context.readRgb(readBack.data());
 
     const std::string path = testing::TempDir() + "shot_" + std::to_string(width) + ".bmp";
-    ASSERT_TRUE(writeScreenshotBmp(width, height, path.c_str()));
+    ASSERT_EQ(writeScreenshotBmp(width, height, path.c_str()), ScreenshotWrite::Written);
     const std::vector<unsigned char> file = readFile(path);
     const size_t rowBytes = static_cast<size_t>(screenshotRowBytes(width));
     ASSERT_EQ(file.size(), 54 + rowBytes * height);
@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(RowFillers, ScreenshotGl, ::testing::Values(4, 5, 6, 7,
 TEST(ScreenshotGlFailure, AFileThatCannotBeMadeLeavesNothingAndSaysSo) {
     HeadlessGlContext context;
     ASSERT_TRUE(context.create(8, 8));
-    EXPECT_FALSE(writeScreenshotBmp(8, 8, "/nonexistent-folder/ksv_screenshot_000.bmp"));
+    EXPECT_EQ(writeScreenshotBmp(8, 8, "/nonexistent-folder/ksv_screenshot_000.bmp"),
+              ScreenshotWrite::NoFile);
 }
 
 } // namespace
