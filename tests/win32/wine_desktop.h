@@ -27,6 +27,8 @@ class WineDesktop {
     XSession& x() { return *x_; }
     // The folder the programs run from (screenshots land here).
     const std::string& programFolder() const { return programs_; }
+    // The prefix's Windows folder (C:\windows) as a Linux path.
+    std::string windowsFolder() const { return prefix_ + "/drive_c/windows"; }
 
     // Starts a program of the program folder under Wine, from that folder.
     bool start(ChildProcess& child, const std::vector<std::string>& programAndArgs);

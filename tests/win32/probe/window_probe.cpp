@@ -1,6 +1,7 @@
 // window-probe.exe: looks into a top-level window of another program the way a user sees it, for
 // the tests under Wine. "list" prints each control as "<id> <class> <checked> <text>"; "click"
-// clicks a button (BM_CLICK, as a mouse click does). Exit 1 when the window or control is missing.
+// clicks a button (BM_CLICK, as a mouse click does); "rect" prints a control's place on the screen
+// as "<left> <top> <right> <bottom>". Exit 1 when the window or control is missing.
 // "desktop" prints the desktop window's handle in decimal, a window a preview can be shown in.
 #include <windows.h>
 
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: window-probe TITLE list | TITLE click ID | desktop\n");
+        std::fprintf(stderr,
+                     "usage: window-probe TITLE list | TITLE click ID | TITLE rect ID | desktop\n");
         return 2;
     }
     HWND window = FindWindowA(nullptr, argv[1]);
@@ -56,13 +58,21 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return 0;
     }
-    if (std::strcmp(argv[2], "click") == 0 && argc > 3) {
+    const bool click = std::strcmp(argv[2], "click") == 0;
+    if ((click || std::strcmp(argv[2], "rect") == 0) && argc > 3) {
         Search search{std::atoi(argv[3]), nullptr};
         EnumChildWindows(window, findControl, reinterpret_cast<LPARAM>(&search));
         if (search.found == nullptr) {
             return 1;
         }
-        SendMessageA(search.found, BM_CLICK, 0, 0);
+        if (click) {
+            SendMessageA(search.found, BM_CLICK, 0, 0);
+            return 0;
+        }
+        RECT area{};
+        GetWindowRect(search.found, &area);
+        std::printf("%ld %ld %ld %ld\n", area.left, area.top, area.right, area.bottom);
+        std::fflush(stdout);
         return 0;
     }
     return 2;

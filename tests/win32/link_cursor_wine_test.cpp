@@ -1,0 +1,167 @@
+// The settings sheet's link pointer under Wine: it comes from the system's help program
+// (winhlp32.exe in the Windows folder) when that has one; without the program, or without the
+// pointer in it, the links show the normal pointer and still open. The pointer is read as the X
+// server shows it (XFixes), the link opened through the shell's mailto: handler.
+// GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "tests/win32/wine_desktop.h"
+
+#include <X11/extensions/Xfixes.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStarted = 60000; // ms for a program to come up under Wine, under load
+constexpr int kQuickly = 10000;
+constexpr int kSettle = 1500; // ms for the pointer to follow a move, where it is not to change
+constexpr const char kSheetTitle[] = " Kestrova";
+constexpr int kVersionLineId = 1074;
+constexpr int kMailLinkId = 1012;
+// Wine's own help program: it has no link pointer.
+constexpr const char kWineHelpProgram[] =
+    "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/winhlp32.exe";
+
+struct PointerImage {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned long> pixels;
+    bool operator==(const PointerImage& other) const {
+        return width == other.width && height == other.height && pixels == other.pixels;
+    }
+    int opaquePixels() const {
+        int count = 0;
+        for (const unsigned long argb : pixels) {
+            count += (argb >> 24) != 0 ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+// The stand-in's pointer: a 16 x 24 block with a white rim.
+constexpr int kStandInPointerPixels = 16 * 24;
+
+class SheetLinkPointer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (WineDesktop::windowsPrograms().empty()) {
+            GTEST_SKIP() << "KESTROVA_WINDOWS_BIN is not set (scripts/windows-test.sh sets it)";
+        }
+        ASSERT_TRUE(wine.ready()) << "Xvfb or the Wine prefix could not be made";
+        int eventBase = 0;
+        int errorBase = 0;
+        ASSERT_TRUE(XFixesQueryExtension(display(), &eventBase, &errorBase));
+        int major = 2;
+        int minor = 0;
+        XFixesQueryVersion(display(), &major, &minor);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove(helpProgram(), ignored);
+        wine.run({"wine", "reg", "delete", "HKCR\\mailto\\shell\\open\\command", "/f"});
+    }
+
+    Display* display() { return wine.x().display(); }
+    std::string helpProgram() const { return wine.windowsFolder() + "/winhlp32.exe"; }
+    std::string probe() const { return wine.programFolder() + "/window-probe.exe"; }
+
+    // Moves the pointer to the middle of a control of the sheet.
+    bool pointAt(int controlId) {
+        std::string place;
+        if (wine.run({"wine", probe(), kSheetTitle, "rect", std::to_string(controlId)}, &place) !=
+            0) {
+            return false;
+        }
+        std::istringstream numbers(place);
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+        numbers >> left >> top >> right >> bottom;
+        return wine.x().run({"xdotool", "mousemove", std::to_string((left + right) / 2),
+                             std::to_string((top + bottom) / 2)}) == 0;
+    }
+    PointerImage pointer() {
+        PointerImage image;
+        if (XFixesCursorImage* shown = XFixesGetCursorImage(display())) {
+            image.width = shown->width;
+            image.height = shown->height;
+            image.pixels.assign(shown->pixels, shown->pixels + shown->width * shown->height);
+            XFree(shown);
+        }
+        return image;
+    }
+
+    WineDesktop& wine = WineDesktop::get();
+};
+
+TEST_F(SheetLinkPointer, TheHelpProgramsHandWhereItHasOneElseTheNormalPointerAndTheLinkOpens) {
+    struct Case {
+        const char* name;
+        std::string helpProgram; // copied to C:\windows\winhlp32.exe; none when empty
+        bool hand;
+    };
+    const std::vector<Case> cases = {
+        {"no help program (as in a fresh Wine prefix)", "", false},
+        {"a help program without the pointer (Wine's own)", kWineHelpProgram, false},
+        {"a help program with it", WineDesktop::windowsPrograms() + "/link-cursor-stand-in.exe",
+         true},
+    };
+    // The mail link is seen to open when the shell's mailto: handler writes its target down.
+    const std::string opened = wine.windowsFolder() + "/temp/kestrova-link.txt";
+    ASSERT_EQ(wine.run({"wine", "reg", "add", "HKCR\\mailto\\shell\\open\\command", "/ve", "/d",
+                        "C:\\windows\\system32\\cmd.exe /c echo %1> "
+                        "C:\\windows\\temp\\kestrova-link.txt",
+                        "/f"}),
+              0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.helpProgram.empty() && !fs::exists(c.helpProgram)) {
+            ADD_FAILURE() << c.helpProgram << " is missing";
+            continue;
+        }
+        fs::remove(helpProgram());
+        if (!c.helpProgram.empty()) {
+            ASSERT_TRUE(fs::copy_file(c.helpProgram, helpProgram()));
+        }
+        fs::remove(opened);
+        ChildProcess sheet;
+        ASSERT_TRUE(wine.start(sheet, {"Kestrova.scr", "/c"}));
+        ASSERT_TRUE(eventually([&] { return wine.windowTitled(kSheetTitle) != None; }, kStarted));
+
+        // The normal pointer, as the page shows it over plain text.
+        ASSERT_TRUE(pointAt(kVersionLineId));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kSettle));
+        const PointerImage normal = pointer();
+        ASSERT_GT(normal.width, 0);
+        ASSERT_TRUE(pointAt(kMailLinkId));
+        if (c.hand) {
+            EXPECT_TRUE(eventually([&] { return !(pointer() == normal); }, kQuickly));
+            EXPECT_EQ(pointer().opaquePixels(), kStandInPointerPixels);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSettle));
+            EXPECT_EQ(pointer(), normal);
+            // The link works all the same.
+            EXPECT_EQ(wine.x().run({"xdotool", "click", "1"}), 0);
+            std::string target;
+            EXPECT_TRUE(eventually(
+                [&] {
+                    std::ifstream in(opened);
+                    std::getline(in, target);
+                    return target.rfind("mailto:", 0) == 0;
+                },
+                kStarted))
+                << target;
+        }
+        EXPECT_EQ(wine.run({"wine", probe(), kSheetTitle, "click", "1"}), 0); // OK
+        EXPECT_EQ(sheet.waitExit(kQuickly), 0);
+    }
+}
+
+} // namespace
