@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/win32/wine_desktop.h"
-
-#include <X11/extensions/Xfixes.h>
+#include "tests/x11/pointer_image.h"
 
 #include <filesystem>
 #include <fstream>
@@ -28,22 +27,6 @@ constexpr int kMailLinkId = 1012;
 constexpr const char kWineHelpProgram[] =
     "/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/winhlp32.exe";
 
-struct PointerImage {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned long> pixels;
-    bool operator==(const PointerImage& other) const {
-        return width == other.width && height == other.height && pixels == other.pixels;
-    }
-    int opaquePixels() const {
-        int count = 0;
-        for (const unsigned long argb : pixels) {
-            count += (argb >> 24) != 0 ? 1 : 0;
-        }
-        return count;
-    }
-};
-
 // The stand-in's pointer: a 16 x 24 block with a white rim.
 constexpr int kStandInPointerPixels = 16 * 24;
 
@@ -54,12 +37,7 @@ class SheetLinkPointer : public ::testing::Test {
             GTEST_SKIP() << "KESTROVA_WINDOWS_BIN is not set (scripts/windows-test.sh sets it)";
         }
         ASSERT_TRUE(wine.ready()) << "Xvfb or the Wine prefix could not be made";
-        int eventBase = 0;
-        int errorBase = 0;
-        ASSERT_TRUE(XFixesQueryExtension(display(), &eventBase, &errorBase));
-        int major = 2;
-        int minor = 0;
-        XFixesQueryVersion(display(), &major, &minor);
+        ASSERT_TRUE(canReadPointer(display()));
     }
     void TearDown() override {
         std::error_code ignored;
@@ -87,16 +65,7 @@ class SheetLinkPointer : public ::testing::Test {
         return wine.x().run({"xdotool", "mousemove", std::to_string((left + right) / 2),
                              std::to_string((top + bottom) / 2)}) == 0;
     }
-    PointerImage pointer() {
-        PointerImage image;
-        if (XFixesCursorImage* shown = XFixesGetCursorImage(display())) {
-            image.width = shown->width;
-            image.height = shown->height;
-            image.pixels.assign(shown->pixels, shown->pixels + shown->width * shown->height);
-            XFree(shown);
-        }
-        return image;
-    }
+    PointerImage pointer() { return shownPointer(display()); }
 
     WineDesktop& wine = WineDesktop::get();
 };
