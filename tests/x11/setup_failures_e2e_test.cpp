@@ -1,0 +1,175 @@
+// The real kestrova under Xvfb with each of its window and GL set-up calls made to fail in turn
+// (failing_call.cpp preloaded): the fatal message names the call, the exit status is 1, the end
+// comes promptly, and no window, process or changed monitor power setting is left behind.
+// GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "tests/x11/x_session.h"
+
+#include <GL/glx.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kQuickly = 3000;       // ms for an end that comes at once, under load
+constexpr int kMessageShown = 10000; // ms for a message window to appear (GTK loads first)
+constexpr char kDpmsAtStart[] = "600 900 1200";
+
+struct FailingCall {
+    const char* call;    // what the preloaded library makes fail
+    const char* message; // what the saver reports: the call's name and the X error code, if any
+};
+
+const std::vector<FailingCall> kFailingCalls = {
+    {"glXChooseVisual", "glXChooseVisual failed: Error 0."},
+    {"XCreateColormap", "XCreateColormap failed: Error 8."}, // BadMatch from the server
+    {"XCreateWindow", "XCreateWindow failed: Error 8."},
+    {"glXGetConfig", "glXGetConfig failed: Error 0."},
+    {"glXSingleBuffer", "glXGetConfig failed: Error 0."}, // a visual without a double buffer
+    {"glXCreateContext", "glXCreateContext failed: Error 0."},
+    {"glXMakeCurrent", "glXMakeCurrent failed: Error 0."},
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SetUpFailures : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(x.ready()) << "Xvfb did not start"; }
+
+    // A fresh start of the saver with `call` failing and the DPMS stand-in in place.
+    bool startFailing(ChildProcess& saver, const char* call, const std::vector<std::string>& args,
+                      std::vector<std::string> environment = {}) {
+        fs::remove(x.folder() + "/kestrova.err");
+        fs::remove(dpmsLog());
+        environment.push_back("LD_PRELOAD=" KESTROVA_FAILING_CALL " " KESTROVA_DPMS_STAND_IN);
+        environment.push_back(std::string("KESTROVA_TEST_FAILING_CALL=") + call);
+        environment.push_back("KESTROVA_TEST_DPMS_LOG=" + dpmsLog());
+        return x.startSaver(saver, args, environment);
+    }
+    std::string dpmsLog() const { return x.folder() + "/dpms.log"; }
+
+    // Processes started from this session's saver that are still there: they carry its settings
+    // folder in their environment.
+    std::vector<std::string> strayProcesses() const {
+        const std::string marker = "XDG_CONFIG_HOME=" + x.folder() + "/config";
+        std::vector<std::string> stray;
+        std::error_code ignored;
+        for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+            const std::string environment = readFile(entry.path() / "environ");
+            if (environment.find(marker + '\0') != std::string::npos) {
+                stray.push_back(readFile(entry.path() / "comm"));
+            }
+        }
+        return stray;
+    }
+
+    // What every failing start leaves behind: nothing.
+    void expectNothingLeft() {
+        EXPECT_EQ(x.topLevel("Kestrova"), static_cast<Window>(None));
+        EXPECT_EQ(x.topLevel("Screen Saver"), static_cast<Window>(None));
+        EXPECT_EQ(strayProcesses(), std::vector<std::string>{});
+        EXPECT_FALSE(fs::exists(dpmsLog()))
+            << "monitor power saving changed: " << readFile(dpmsLog());
+    }
+
+    // A hack ends at once with the message on standard error and nothing else.
+    void expectHackEnds(const FailingCall& failing, ChildProcess& saver, Window host) {
+        EXPECT_EQ(saver.waitExit(kQuickly), 1) << x.saverErrors();
+        EXPECT_EQ(saver.endSignal(), 0);
+        EXPECT_EQ(x.saverErrors(), std::string("Kestrova: ") + failing.message + "\n");
+        EXPECT_EQ(x.children(host), std::vector<Window>{});
+        expectNothingLeft();
+    }
+
+    // A window whose visual takes only single-buffered GL contexts, as XScreenSaver gives a hack
+    // that did not ask for a GL visual: the saver makes a window of its own inside it.
+    Window singleBufferedHost() {
+        int attributes[] = {GLX_RGBA, None}; // without GLX_DOUBLEBUFFER: single-buffered only
+        XVisualInfo* visual = glXChooseVisual(x.display(), DefaultScreen(x.display()), attributes);
+        if (visual == nullptr) {
+            return None;
+        }
+        const Window root = DefaultRootWindow(x.display());
+        XSetWindowAttributes set{};
+        set.colormap = XCreateColormap(x.display(), root, visual->visual, AllocNone);
+        const Window window =
+            XCreateWindow(x.display(), root, 0, 0, 320, 240, 0, visual->depth, InputOutput,
+                          visual->visual, CWColormap | CWBorderPixel | CWBackPixel, &set);
+        XFree(visual);
+        XMapWindow(x.display(), window);
+        XSync(x.display(), False);
+        return window;
+    }
+
+    bool viewable(Window window) {
+        XWindowAttributes attributes{};
+        return window != None && XGetWindowAttributes(x.display(), window, &attributes) != 0 &&
+               attributes.map_state == IsViewable;
+    }
+
+    // The message window of a full-screen start, once it shows.
+    Window messageWindow() {
+        Window message = None;
+        eventually([&] { return (message = x.topLevel("Kestrova")) != None; }, kMessageShown);
+        return message;
+    }
+
+    XSession x;
+};
+
+TEST_F(SetUpFailures, AnXScreenSaverHackEndsWithTheMessageOnStandardErrorAndStatusOne) {
+    const Window host = singleBufferedHost();
+    ASSERT_NE(host, static_cast<Window>(None));
+    for (const FailingCall& failing : kFailingCalls) {
+        SCOPED_TRACE(failing.call);
+        ChildProcess saver;
+        ASSERT_TRUE(
+            startFailing(saver, failing.call, {"--root"}, {"XSCREENSAVER_WINDOW=" + hexId(host)}));
+        expectHackEnds(failing, saver, host);
+    }
+}
+
+TEST_F(SetUpFailures, AHackInAGivenWindowEndsWithTheMessageOnStandardErrorAndStatusOne) {
+    const Window host = x.makeWindow(0, 0, 320, 240);
+    for (const FailingCall& failing : kFailingCalls) {
+        SCOPED_TRACE(failing.call);
+        ChildProcess saver;
+        ASSERT_TRUE(startFailing(saver, failing.call, {"--root", "--window-id", hexId(host)}));
+        expectHackEnds(failing, saver, host);
+    }
+}
+
+TEST_F(SetUpFailures, FullScreenShowsTheMessageAndEndsWithStatusOneOnceItIsClosed) {
+    for (const FailingCall& failing : kFailingCalls) {
+        SCOPED_TRACE(failing.call);
+        ChildProcess saver;
+        ASSERT_TRUE(startFailing(saver, failing.call, {"/s"}));
+        const Window message = messageWindow();
+        ASSERT_NE(message, static_cast<Window>(None)) << x.saverErrors();
+        // The message waits for the user; the saver's own window never showed.
+        EXPECT_FALSE(viewable(x.topLevel("Screen Saver")));
+        EXPECT_TRUE(saver.running());
+        EXPECT_EQ(x.saverErrors(), std::string("Kestrova: ") + failing.message + "\n");
+        EXPECT_TRUE(eventually(
+            [&] {
+                return x.run({"xdotool", "windowfocus", hexId(message), "key", "Return"}) == 0;
+            },
+            kQuickly));
+        EXPECT_EQ(saver.waitExit(kQuickly), 1) << x.saverErrors();
+        EXPECT_EQ(saver.endSignal(), 0);
+        expectNothingLeft();
+    }
+}
+
+} // namespace
