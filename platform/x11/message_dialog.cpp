@@ -1,22 +1,37 @@
 #include "platform/x11/message_dialog.h"
 
 #include "platform/platform.h"
+#include "platform/x11/stop_signals.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
 namespace {
 
 bool windowsAllowed = true;
+
+// A stop signal closes a message that waits for the user, so that the process can end by it.
+using DialogResponse = void (*)(void*, int);
+DialogResponse dialogResponse = nullptr;
+
+int closeOnStopSignal(int, int, void* dialog) {
+    constexpr int kResponseNone = -1;
+    dialogResponse(dialog, kResponseNone);
+    return 0; // the watch is done
+}
 
 enum class MessageScreen {
     Unreachable, // no display to be reached: standard error is all there is
@@ -53,6 +68,8 @@ bool showGtkDialog(const char* caption, const char* text, MessageIcon icon) {
     using Destroy = void (*)(void*);
     using Pending = int (*)();
     using Iterate = int (*)();
+    using WatchFd = unsigned (*)(int, int, int (*)(int, int, void*), void*);
+    using RemoveWatch = int (*)(unsigned);
     auto init = reinterpret_cast<Init>(dlsym(gtk, "gtk_init_check"));
     auto newDialog = reinterpret_cast<NewDialog>(dlsym(gtk, "gtk_message_dialog_new"));
     auto setTitle = reinterpret_cast<SetTitle>(dlsym(gtk, "gtk_window_set_title"));
@@ -62,8 +79,11 @@ bool showGtkDialog(const char* caption, const char* text, MessageIcon icon) {
     auto destroy = reinterpret_cast<Destroy>(dlsym(gtk, "gtk_widget_destroy"));
     auto pending = reinterpret_cast<Pending>(dlsym(gtk, "gtk_events_pending"));
     auto iterate = reinterpret_cast<Iterate>(dlsym(gtk, "gtk_main_iteration"));
+    dialogResponse = reinterpret_cast<DialogResponse>(dlsym(gtk, "gtk_dialog_response"));
+    auto watchFd = reinterpret_cast<WatchFd>(dlsym(gtk, "g_unix_fd_add"));
+    auto removeWatch = reinterpret_cast<RemoveWatch>(dlsym(gtk, "g_source_remove"));
     if (!init || !newDialog || !setTitle || !keepAbove || !setPosition || !run || !destroy ||
-        !pending || !iterate) {
+        !pending || !iterate || !dialogResponse || !watchFd || !removeWatch) {
         return false;
     }
     setenv("NO_AT_BRIDGE", "1", 0); // no wait for an accessibility bus that may not be there
@@ -79,7 +99,14 @@ bool showGtkDialog(const char* caption, const char* text, MessageIcon icon) {
     setTitle(dialog, caption);
     keepAbove(dialog, 1);
     setPosition(dialog, kCentred);
+    constexpr int kReadable = 1; // G_IO_IN
+    const int stopSignals = stopSignalDescriptor();
+    const unsigned watch =
+        stopSignals >= 0 ? watchFd(stopSignals, kReadable, closeOnStopSignal, dialog) : 0;
     run(dialog);
+    if (watch != 0 && !stopSignalArrived()) {
+        removeWatch(watch);
+    }
     destroy(dialog);
     while (pending()) {
         iterate();
@@ -94,6 +121,20 @@ bool showXmessage(const char* caption, const char* text) {
     if (posix_spawnp(&child, "xmessage", nullptr, nullptr, const_cast<char* const*>(argv),
                      environ) != 0) {
         return false;
+    }
+    // Until the user closes it or a stop signal comes, which closes it as well.
+    const int stopSignals = stopSignalDescriptor();
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    if (stopSignals >= 0 && ended >= 0) {
+        pollfd waitFor[] = {{ended, POLLIN, 0}, {stopSignals, POLLIN, 0}};
+        while (poll(waitFor, 2, -1) < 0 && errno == EINTR) {
+        }
+        if ((waitFor[0].revents & POLLIN) == 0) {
+            kill(child, SIGTERM);
+        }
+    }
+    if (ended >= 0) {
+        close(ended);
     }
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -114,10 +155,13 @@ void platformShowMessage(const char* caption, const char* text, MessageIcon icon
     if (!windowsAllowed || display == nullptr || *display == '\0') {
         return;
     }
+    endByStopSignal(); // asked to stop already: no window that would wait
     const MessageScreen screen = messageScreen();
     if (screen == MessageScreen::Unreachable ||
         (screen == MessageScreen::Gtk && showGtkDialog(caption, text, icon))) {
+        endByStopSignal();
         return;
     }
     showXmessage(caption, text);
+    endByStopSignal();
 }

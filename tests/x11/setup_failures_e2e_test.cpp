@@ -43,6 +43,28 @@ std::string readFile(const std::string& path) {
     return text.str();
 }
 
+// Processes started from this session's saver that are still there: they carry its settings
+// folder in their environment.
+std::vector<std::string> strayProcesses(const XSession& x) {
+    const std::string marker = "XDG_CONFIG_HOME=" + x.folder() + "/config";
+    std::vector<std::string> stray;
+    std::error_code ignored;
+    for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
+        const std::string environment = readFile(entry.path() / "environ");
+        if (environment.find(marker + '\0') != std::string::npos) {
+            stray.push_back(readFile(entry.path() / "comm"));
+        }
+    }
+    return stray;
+}
+
+// The message window of a start, once it shows.
+Window messageWindow(XSession& x) {
+    Window message = None;
+    eventually([&] { return (message = x.topLevel("Kestrova")) != None; }, kMessageShown);
+    return message;
+}
+
 class SetUpFailures : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(x.ready()) << "Xvfb did not start"; }
@@ -59,26 +81,11 @@ class SetUpFailures : public ::testing::Test {
     }
     std::string dpmsLog() const { return x.folder() + "/dpms.log"; }
 
-    // Processes started from this session's saver that are still there: they carry its settings
-    // folder in their environment.
-    std::vector<std::string> strayProcesses() const {
-        const std::string marker = "XDG_CONFIG_HOME=" + x.folder() + "/config";
-        std::vector<std::string> stray;
-        std::error_code ignored;
-        for (const auto& entry : fs::directory_iterator("/proc", ignored)) {
-            const std::string environment = readFile(entry.path() / "environ");
-            if (environment.find(marker + '\0') != std::string::npos) {
-                stray.push_back(readFile(entry.path() / "comm"));
-            }
-        }
-        return stray;
-    }
-
     // What every failing start leaves behind: nothing.
     void expectNothingLeft() {
         EXPECT_EQ(x.topLevel("Kestrova"), static_cast<Window>(None));
         EXPECT_EQ(x.topLevel("Screen Saver"), static_cast<Window>(None));
-        EXPECT_EQ(strayProcesses(), std::vector<std::string>{});
+        EXPECT_EQ(strayProcesses(x), std::vector<std::string>{});
         EXPECT_FALSE(fs::exists(dpmsLog()))
             << "monitor power saving changed: " << readFile(dpmsLog());
     }
@@ -118,13 +125,6 @@ class SetUpFailures : public ::testing::Test {
                attributes.map_state == IsViewable;
     }
 
-    // The message window of a full-screen start, once it shows.
-    Window messageWindow() {
-        Window message = None;
-        eventually([&] { return (message = x.topLevel("Kestrova")) != None; }, kMessageShown);
-        return message;
-    }
-
     XSession x;
 };
 
@@ -155,7 +155,7 @@ TEST_F(SetUpFailures, FullScreenShowsTheMessageAndEndsWithStatusOneOnceItIsClose
         SCOPED_TRACE(failing.call);
         ChildProcess saver;
         ASSERT_TRUE(startFailing(saver, failing.call, {"/s"}));
-        const Window message = messageWindow();
+        const Window message = messageWindow(x);
         ASSERT_NE(message, static_cast<Window>(None)) << x.saverErrors();
         // The message waits for the user; the saver's own window never showed.
         EXPECT_FALSE(viewable(x.topLevel("Screen Saver")));
@@ -169,6 +169,36 @@ TEST_F(SetUpFailures, FullScreenShowsTheMessageAndEndsWithStatusOneOnceItIsClose
         EXPECT_EQ(saver.waitExit(kQuickly), 1) << x.saverErrors();
         EXPECT_EQ(saver.endSignal(), 0);
         expectNothingLeft();
+    }
+}
+
+// SIGTERM (a session that ends, a parent that gives up) while a message waits for the user closes
+// it and ends the saver by that signal, in the GTK dialog and in xmessage (on 8 bits) alike.
+TEST(MessageWaiting, AStopSignalClosesTheMessageAndEndsTheSaverByIt) {
+    struct Waiting {
+        const char* name;
+        const char* screen;
+        const char* failingCall;
+    };
+    const std::vector<Waiting> cases = {
+        {"GTK dialog", "640x480x24", "glXCreateContext"},
+        {"xmessage", "640x480x8", ""}, // the refused colour depth
+    };
+    for (const Waiting& waiting : cases) {
+        SCOPED_TRACE(waiting.name);
+        XSession x(waiting.screen);
+        ASSERT_TRUE(x.ready());
+        ChildProcess saver;
+        ASSERT_TRUE(
+            x.startSaver(saver, {"/s"},
+                         {"LD_PRELOAD=" KESTROVA_FAILING_CALL,
+                          std::string("KESTROVA_TEST_FAILING_CALL=") + waiting.failingCall}));
+        ASSERT_NE(messageWindow(x), static_cast<Window>(None)) << x.saverErrors();
+        saver.signal(SIGTERM);
+        EXPECT_EQ(saver.waitExit(kQuickly), -1) << x.saverErrors();
+        EXPECT_EQ(saver.endSignal(), SIGTERM);
+        EXPECT_EQ(x.topLevel("Kestrova"), static_cast<Window>(None));
+        EXPECT_EQ(strayProcesses(x), std::vector<std::string>{});
     }
 }
 
