@@ -19,21 +19,21 @@ namespace fs = std::filesystem;
 
 constexpr int kQuickly = 3000;       // ms for an end that comes at once, under load
 constexpr int kMessageShown = 10000; // ms for a message window to appear (GTK loads first)
-constexpr char kDpmsAtStart[] = "600 900 1200";
 
 struct FailingCall {
     const char* call;    // what the preloaded library makes fail
     const char* message; // what the saver reports: the call's name and the X error code, if any
+    bool ownWindowOnly;  // made only where the saver makes a window of its own
 };
 
 const std::vector<FailingCall> kFailingCalls = {
-    {"glXChooseVisual", "glXChooseVisual failed: Error 0."},
-    {"XCreateColormap", "XCreateColormap failed: Error 8."}, // BadMatch from the server
-    {"XCreateWindow", "XCreateWindow failed: Error 8."},
-    {"glXGetConfig", "glXGetConfig failed: Error 0."},
-    {"glXSingleBuffer", "glXGetConfig failed: Error 0."}, // a visual without a double buffer
-    {"glXCreateContext", "glXCreateContext failed: Error 0."},
-    {"glXMakeCurrent", "glXMakeCurrent failed: Error 0."},
+    {"glXChooseVisual", "glXChooseVisual failed: Error 0.", true},
+    {"XCreateColormap", "XCreateColormap failed: Error 8.", true}, // BadMatch from the server
+    {"XCreateWindow", "XCreateWindow failed: Error 8.", true},
+    {"glXGetConfig", "glXGetConfig failed: Error 0.", false},
+    {"glXSingleBuffer", "glXGetConfig failed: Error 0.", false}, // no double buffer after all
+    {"glXCreateContext", "glXCreateContext failed: Error 0.", false},
+    {"glXMakeCurrent", "glXMakeCurrent failed: Error 0.", false},
 };
 
 std::string readFile(const std::string& path) {
@@ -95,6 +95,8 @@ class SetUpFailures : public ::testing::Test {
         EXPECT_EQ(saver.waitExit(kQuickly), 1) << x.saverErrors();
         EXPECT_EQ(saver.endSignal(), 0);
         EXPECT_EQ(x.saverErrors(), std::string("Kestrova: ") + failing.message + "\n");
+        XWindowAttributes attributes{};
+        EXPECT_NE(XGetWindowAttributes(x.display(), host, &attributes), 0); // the caller's window
         EXPECT_EQ(x.children(host), std::vector<Window>{});
         expectNothingLeft();
     }
@@ -128,15 +130,30 @@ class SetUpFailures : public ::testing::Test {
     XSession x;
 };
 
+// XScreenSaver's window is drawn into directly when its visual takes a double-buffered context,
+// else the saver makes its own window inside it.
 TEST_F(SetUpFailures, AnXScreenSaverHackEndsWithTheMessageOnStandardErrorAndStatusOne) {
-    const Window host = singleBufferedHost();
-    ASSERT_NE(host, static_cast<Window>(None));
-    for (const FailingCall& failing : kFailingCalls) {
-        SCOPED_TRACE(failing.call);
-        ChildProcess saver;
-        ASSERT_TRUE(
-            startFailing(saver, failing.call, {"--root"}, {"XSCREENSAVER_WINDOW=" + hexId(host)}));
-        expectHackEnds(failing, saver, host);
+    struct Host {
+        const char* name;
+        Window window;
+        bool ownWindow;
+    };
+    const std::vector<Host> hosts = {
+        {"drawn directly", x.makeWindow(0, 0, 320, 240), false},
+        {"own window inside", singleBufferedHost(), true},
+    };
+    for (const Host& host : hosts) {
+        ASSERT_NE(host.window, static_cast<Window>(None));
+        for (const FailingCall& failing : kFailingCalls) {
+            if (failing.ownWindowOnly && !host.ownWindow) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(host.name) + ": " + failing.call);
+            ChildProcess saver;
+            ASSERT_TRUE(startFailing(saver, failing.call, {"--root"},
+                                     {"XSCREENSAVER_WINDOW=" + hexId(host.window)}));
+            expectHackEnds(failing, saver, host.window);
+        }
     }
 }
 
