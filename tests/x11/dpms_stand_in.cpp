@@ -1,11 +1,15 @@
 // Preloaded into the real saver under Xvfb, which has no DPMS: a display with DPMS enabled and
 // timeouts of 600, 900 and 1200 seconds. Every change of the timeouts is appended to the file
 // named by KESTROVA_TEST_DPMS_LOG as "standby suspend off", so a test reads what the saver left.
+// The monitor's power level is the word in the file named by KESTROVA_TEST_DPMS_LEVEL ("on",
+// "standby", "suspend" or "off"; on when there is none), read at every query, so a test can put
+// the monitor to sleep and wake it while the saver runs.
 #include <X11/Xlib.h>
 #include <X11/extensions/dpms.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 CARD16 standby = 600;
@@ -23,8 +27,26 @@ Bool DPMSCapable(Display*) {
     return True;
 }
 
+CARD16 currentLevel() {
+    const char* path = std::getenv("KESTROVA_TEST_DPMS_LEVEL");
+    FILE* file = path != nullptr ? std::fopen(path, "r") : nullptr;
+    if (file == nullptr) {
+        return DPMSModeOn;
+    }
+    char word[16] = {};
+    const bool read = std::fscanf(file, "%15s", word) == 1;
+    std::fclose(file);
+    if (read && std::strcmp(word, "standby") == 0) {
+        return DPMSModeStandby;
+    }
+    if (read && std::strcmp(word, "suspend") == 0) {
+        return DPMSModeSuspend;
+    }
+    return read && std::strcmp(word, "off") == 0 ? DPMSModeOff : DPMSModeOn;
+}
+
 Status DPMSInfo(Display*, CARD16* level, BOOL* enabled) {
-    *level = DPMSModeOn;
+    *level = currentLevel();
     *enabled = True;
     return 1;
 }

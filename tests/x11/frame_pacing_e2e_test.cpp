@@ -1,17 +1,15 @@
 // The real kestrova under Xvfb, its frames counted at the buffer swap by a preloaded counter:
 // paced to the display's refresh with VsyncEnabled 1 (Xvfb's swap never waits), back to back
 // with 0, and no frames at all while the window cannot be seen or the monitor sleeps (Xvfb has no
-// DPMS: that case runs only on servers that have it).
+// DPMS: a preloaded stand-in reports the power level a test file names).
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
 #include "tests/x11/swap_counter.h"
 #include "tests/x11/x_session.h"
 
-#include <X11/Xmd.h>
-#include <X11/extensions/dpms.h>
-
 #include <chrono>
+#include <fstream>
 
 namespace {
 
@@ -31,8 +29,14 @@ class FramePacingOnX : public ::testing::Test {
     void startCounted(const std::string& settings,
                       const std::vector<std::string>& args = {"/s", "--monitor-power-saving"}) {
         x.writeSettings(settings);
-        ASSERT_TRUE(x.startSaver(
-            saver, args, {"LD_PRELOAD=" SWAP_COUNTER_LIBRARY, "SWAP_COUNTER_FILE=" + counter()}));
+        ASSERT_TRUE(x.startSaver(saver, args,
+                                 {"LD_PRELOAD=" SWAP_COUNTER_LIBRARY " " KESTROVA_DPMS_STAND_IN,
+                                  "SWAP_COUNTER_FILE=" + counter(),
+                                  "KESTROVA_TEST_DPMS_LEVEL=" + monitorLevelFile()}));
+    }
+    std::string monitorLevelFile() const { return x.folder() + "/dpms-level"; }
+    void setMonitorLevel(const char* level) const {
+        std::ofstream(monitorLevelFile()) << level << "\n";
     }
     std::string counter() const { return x.folder() + "/swaps"; }
     SwapCount swaps() const { return readSwapCount(counter()); }
@@ -72,7 +76,7 @@ class FramePacingOnX : public ::testing::Test {
         return swapRate(from, to);
     }
 
-    XSession x{"320x240x24", {"+extension", "DPMS"}};
+    XSession x{"320x240x24"};
     ChildProcess saver;
 };
 
@@ -105,24 +109,17 @@ TEST_F(FramePacingOnX, WhileItsWindowCannotBeSeenNoFrameIsDrawnAndShownAgainFram
 }
 
 TEST_F(FramePacingOnX, WhileTheMonitorSleepsNoFrameIsDrawnAndOnWakingFramesResumeAtOnce) {
-    Display* display = x.display();
-    int eventBase = 0;
-    int errorBase = 0;
-    if (!DPMSQueryExtension(display, &eventBase, &errorBase) || !DPMSCapable(display)) {
-        GTEST_SKIP() << "this X server has no DPMS";
-    }
     startCounted("");
     ASSERT_GE(waitForSwaps(10).swaps, 10) << x.saverErrors();
-    DPMSEnable(display);
-    DPMSForceLevel(display, DPMSModeOff);
-    XSync(display, False);
+    for (const char* level : {"standby", "off"}) {
+        SCOPED_TRACE(level);
+        setMonitorLevel(level);
+        const SwapCount last = waitForQuiet();
+        EXPECT_TRUE(saver.running()) << x.saverErrors();
 
-    const SwapCount last = waitForQuiet();
-    EXPECT_TRUE(saver.running()) << x.saverErrors();
-
-    DPMSForceLevel(display, DPMSModeOn);
-    XSync(display, False);
-    EXPECT_GE(waitForSwaps(last.swaps + 5, kQuickly).swaps, last.swaps + 5) << x.saverErrors();
+        setMonitorLevel("on");
+        EXPECT_GE(waitForSwaps(last.swaps + 5, kQuickly).swaps, last.swaps + 5) << x.saverErrors();
+    }
 }
 
 } // namespace
