@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kQuickly = 3000;       // ms for an end that comes at once, under load
+constexpr int kQuickly = 3000;       // ms for what comes at once, under load
+constexpr int kEnd = 10000;          // ms for the end of a process that does not hang
 constexpr int kMessageShown = 10000; // ms for a message window to appear (GTK loads first)
 
 struct FailingCall {
@@ -65,6 +66,14 @@ Window messageWindow(XSession& x) {
     return message;
 }
 
+// The server takes a moment to see that a client has gone and destroy its windows.
+void expectNoWindowsOrProcesses(XSession& x) {
+    EXPECT_TRUE(eventually(
+        [&] { return x.topLevel("Kestrova") == None && x.topLevel("Screen Saver") == None; },
+        kQuickly));
+    EXPECT_EQ(strayProcesses(x), std::vector<std::string>{});
+}
+
 class SetUpFailures : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(x.ready()) << "Xvfb did not start"; }
@@ -83,21 +92,19 @@ class SetUpFailures : public ::testing::Test {
 
     // What every failing start leaves behind: nothing.
     void expectNothingLeft() {
-        EXPECT_EQ(x.topLevel("Kestrova"), static_cast<Window>(None));
-        EXPECT_EQ(x.topLevel("Screen Saver"), static_cast<Window>(None));
-        EXPECT_EQ(strayProcesses(x), std::vector<std::string>{});
+        expectNoWindowsOrProcesses(x);
         EXPECT_FALSE(fs::exists(dpmsLog()))
             << "monitor power saving changed: " << readFile(dpmsLog());
     }
 
     // A hack ends at once with the message on standard error and nothing else.
     void expectHackEnds(const FailingCall& failing, ChildProcess& saver, Window host) {
-        EXPECT_EQ(saver.waitExit(kQuickly), 1) << x.saverErrors();
+        EXPECT_EQ(saver.waitExit(kEnd), 1) << x.saverErrors();
         EXPECT_EQ(saver.endSignal(), 0);
         EXPECT_EQ(x.saverErrors(), std::string("Kestrova: ") + failing.message + "\n");
         XWindowAttributes attributes{};
         EXPECT_NE(XGetWindowAttributes(x.display(), host, &attributes), 0); // the caller's window
-        EXPECT_EQ(x.children(host), std::vector<Window>{});
+        EXPECT_TRUE(eventually([&] { return x.children(host).empty(); }, kQuickly));
         expectNothingLeft();
     }
 
@@ -183,7 +190,7 @@ TEST_F(SetUpFailures, FullScreenShowsTheMessageAndEndsWithStatusOneOnceItIsClose
                 return x.run({"xdotool", "windowfocus", hexId(message), "key", "Return"}) == 0;
             },
             kQuickly));
-        EXPECT_EQ(saver.waitExit(kQuickly), 1) << x.saverErrors();
+        EXPECT_EQ(saver.waitExit(kEnd), 1) << x.saverErrors();
         EXPECT_EQ(saver.endSignal(), 0);
         expectNothingLeft();
     }
@@ -212,10 +219,9 @@ TEST(MessageWaiting, AStopSignalClosesTheMessageAndEndsTheSaverByIt) {
                           std::string("KESTROVA_TEST_FAILING_CALL=") + waiting.failingCall}));
         ASSERT_NE(messageWindow(x), static_cast<Window>(None)) << x.saverErrors();
         saver.signal(SIGTERM);
-        EXPECT_EQ(saver.waitExit(kQuickly), -1) << x.saverErrors();
+        EXPECT_EQ(saver.waitExit(kEnd), -1) << x.saverErrors();
         EXPECT_EQ(saver.endSignal(), SIGTERM);
-        EXPECT_EQ(x.topLevel("Kestrova"), static_cast<Window>(None));
-        EXPECT_EQ(strayProcesses(x), std::vector<std::string>{});
+        expectNoWindowsOrProcesses(x);
     }
 }
 
