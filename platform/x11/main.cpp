@@ -84,7 +84,9 @@ int runSettingsSheet(char** argv) {
 int runSaver(const SaverCommand& command) {
     installStopSignals();
     installX11ErrorHandlers();
-    allowMessageWindows(command.mode != SaverMode::XScreenSaver);
+    // A hack started by XScreenSaver (or its settings' preview) has nobody to dismiss a dialog.
+    allowMessageWindows(command.mode != SaverMode::XScreenSaver &&
+                        command.mode != SaverMode::Embedded);
     x11Display = XOpenDisplay(nullptr);
     checkApi(x11Display, "XOpenDisplay");
 

@@ -24,6 +24,16 @@ namespace {
 
 bool windowsAllowed = true;
 
+// A stop signal closes a message that waits for the user, so that the process can end by it.
+using DialogResponse = void (*)(void*, int);
+DialogResponse dialogResponse = nullptr;
+
+int closeOnStopSignal(int, int, void* dialog) {
+    constexpr int kResponseNone = -1;
+    dialogResponse(dialog, kResponseNone);
+    return 0; // the watch is done
+}
+
 enum class MessageScreen {
     Unreachable, // no display to be reached: standard error is all there is
     Gtk,         // GTK draws only on true-colour displays of 15 bits or more
@@ -45,22 +55,6 @@ MessageScreen messageScreen() {
                : MessageScreen::Xmessage;
 }
 
-struct StopWatch {
-    void* dialog;
-    void (*respond)(void*, int);
-    bool fired;
-};
-
-constexpr int kReadable = 1; // G_IO_IN
-
-int onStop(int, int, void* data) {
-    auto* stopWatch = static_cast<StopWatch*>(data);
-    constexpr int kResponseNone = -1;
-    stopWatch->fired = true;
-    stopWatch->respond(stopWatch->dialog, kResponseNone);
-    return 0; // the watch is done
-}
-
 // GTK is loaded only here, so that the saver itself starts without it.
 bool showGtkDialog(const char* caption, const char* text, MessageIcon icon) {
     void* gtk = dlopen("libgtk-3.so.0", RTLD_NOW | RTLD_LOCAL);
@@ -75,9 +69,8 @@ bool showGtkDialog(const char* caption, const char* text, MessageIcon icon) {
     using Destroy = void (*)(void*);
     using Pending = int (*)();
     using Iterate = int (*)();
-    using Respond = void (*)(void*, int);
-    using WatchDescriptor = unsigned (*)(int, int, int (*)(int, int, void*), void*);
-    using RemoveSource = int (*)(unsigned);
+    using WatchFd = unsigned (*)(int, int, int (*)(int, int, void*), void*);
+    using RemoveWatch = int (*)(unsigned);
     auto init = reinterpret_cast<Init>(dlsym(gtk, "gtk_init_check"));
     auto newDialog = reinterpret_cast<NewDialog>(dlsym(gtk, "gtk_message_dialog_new"));
     auto setTitle = reinterpret_cast<SetTitle>(dlsym(gtk, "gtk_window_set_title"));
@@ -87,12 +80,11 @@ bool showGtkDialog(const char* caption, const char* text, MessageIcon icon) {
     auto destroy = reinterpret_cast<Destroy>(dlsym(gtk, "gtk_widget_destroy"));
     auto pending = reinterpret_cast<Pending>(dlsym(gtk, "gtk_events_pending"));
     auto iterate = reinterpret_cast<Iterate>(dlsym(gtk, "gtk_main_iteration"));
-    auto respond = reinterpret_cast<Respond>(dlsym(gtk, "gtk_dialog_response"));
-    // GLib's, found through GTK's own dependencies.
-    auto watch = reinterpret_cast<WatchDescriptor>(dlsym(gtk, "g_unix_fd_add"));
-    auto removeSource = reinterpret_cast<RemoveSource>(dlsym(gtk, "g_source_remove"));
+    dialogResponse = reinterpret_cast<DialogResponse>(dlsym(gtk, "gtk_dialog_response"));
+    auto watchFd = reinterpret_cast<WatchFd>(dlsym(gtk, "g_unix_fd_add"));
+    auto removeWatch = reinterpret_cast<RemoveWatch>(dlsym(gtk, "g_source_remove"));
     if (!init || !newDialog || !setTitle || !keepAbove || !setPosition || !run || !destroy ||
-        !pending || !iterate || !respond || !watch || !removeSource) {
+        !pending || !iterate || !dialogResponse || !watchFd || !removeWatch) {
         return false;
     }
     setenv("NO_AT_BRIDGE", "1", 0); // no wait for an accessibility bus that may not be there
@@ -108,47 +100,19 @@ bool showGtkDialog(const char* caption, const char* text, MessageIcon icon) {
     setTitle(dialog, caption);
     keepAbove(dialog, 1);
     setPosition(dialog, kCentred);
-    // A stop signal answers the dialog as its OK button would.
-    StopWatch stopWatch{dialog, respond, false};
-    const unsigned source = stopSignalDescriptor() >= 0
-                                ? watch(stopSignalDescriptor(), kReadable, onStop, &stopWatch)
-                                : 0;
+    constexpr int kReadable = 1; // G_IO_IN
+    const int stopSignals = stopSignalDescriptor();
+    const unsigned watch =
+        stopSignals >= 0 ? watchFd(stopSignals, kReadable, closeOnStopSignal, dialog) : 0;
     run(dialog);
-    if (source != 0 && !stopWatch.fired) {
-        removeSource(source);
+    if (watch != 0 && !stopSignalArrived()) {
+        removeWatch(watch);
     }
     destroy(dialog);
     while (pending()) {
         iterate();
     }
     return true;
-}
-
-// Waits until the message program ends, or until a stop signal arrives, which ends the program
-// (its window with it). True when the user closed it with OK.
-bool waitForMessageProgram(pid_t child) {
-    // A process descriptor, readable once the child has ended (glibc's wrapper lacks C linkage).
-    const int childEnded = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-    pollfd watched[2] = {{childEnded, POLLIN, 0}, {stopSignalDescriptor(), POLLIN, 0}};
-    constexpr int kRecheckMilliseconds = 100; // only where the kernel has no process descriptors
-    int status = 0;
-    for (;;) {
-        if (stopSignalArrived()) {
-            kill(child, SIGTERM);
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-            break;
-        }
-        const pid_t ended = waitpid(child, &status, WNOHANG);
-        if (ended == child || (ended < 0 && errno != EINTR)) {
-            break;
-        }
-        poll(watched, 2, childEnded >= 0 ? -1 : kRecheckMilliseconds);
-    }
-    if (childEnded >= 0) {
-        close(childEnded);
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool showXmessage(const char* caption, const char* text) {
@@ -159,20 +123,24 @@ bool showXmessage(const char* caption, const char* text) {
                      environ) != 0) {
         return false;
     }
-    return waitForMessageProgram(child);
-}
-
-void showMessageWindow(const char* caption, const char* text, MessageIcon icon) {
-    const char* display = std::getenv("DISPLAY");
-    if (!windowsAllowed || display == nullptr || *display == '\0' || stopSignalArrived()) {
-        return;
+    // Until the user closes it or a stop signal comes, which closes it as well.
+    const int stopSignals = stopSignalDescriptor();
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    if (stopSignals >= 0 && ended >= 0) {
+        pollfd waitFor[] = {{ended, POLLIN, 0}, {stopSignals, POLLIN, 0}};
+        while (poll(waitFor, 2, -1) < 0 && errno == EINTR) {
+        }
+        if ((waitFor[0].revents & POLLIN) == 0) {
+            kill(child, SIGTERM);
+        }
     }
-    const MessageScreen screen = messageScreen();
-    if (screen == MessageScreen::Unreachable ||
-        (screen == MessageScreen::Gtk && showGtkDialog(caption, text, icon))) {
-        return;
+    if (ended >= 0) {
+        close(ended);
     }
-    showXmessage(caption, text);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace
@@ -184,9 +152,17 @@ void allowMessageWindows(bool allowed) {
 void platformShowMessage(const char* caption, const char* text, MessageIcon icon) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
-    showMessageWindow(caption, text, icon);
-    // The system stops a saver at once, also while a message waits for its OK.
-    if (stopSignalArrived()) {
-        endSaverByStopSignal();
+    const char* display = std::getenv("DISPLAY");
+    if (!windowsAllowed || display == nullptr || *display == '\0') {
+        return;
     }
+    endSaverIfStopSignalArrived(); // asked to stop already: no window that would wait
+    const MessageScreen screen = messageScreen();
+    if (screen == MessageScreen::Unreachable ||
+        (screen == MessageScreen::Gtk && showGtkDialog(caption, text, icon))) {
+        endSaverIfStopSignalArrived();
+        return;
+    }
+    showXmessage(caption, text);
+    endSaverIfStopSignalArrived();
 }

@@ -5,8 +5,6 @@
 #include "platform/x11/x11_display.h"
 #include "saver/host/host_events.h"
 
-#include <cstdlib>
-
 void tearDownSaver() {
     if (x11Display == nullptr) {
         return;
@@ -22,8 +20,9 @@ void tearDownSaver() {
     x11Display = nullptr;
 }
 
-void endSaverByStopSignal() {
-    tearDownSaver();
-    endByStopSignal();
-    std::_Exit(1); // not reached: the signal's default action ends the process
+void endSaverIfStopSignalArrived() {
+    if (stopSignalArrived()) {
+        tearDownSaver();
+        endByStopSignal();
+    }
 }

@@ -7,6 +7,6 @@
 // display connection. Does nothing without a display connection.
 void tearDownSaver();
 
-// A stop signal arrived while the saver could not reach its frame loop (a message was waiting to
-// be seen): tears down what was set up and ends the process by that signal.
-[[noreturn]] void endSaverByStopSignal();
+// Where the frame loop cannot be reached (a message waits to be seen): when a stop signal has
+// arrived, tears down what was set up and ends the process by that signal; else returns.
+void endSaverIfStopSignalArrived();

@@ -19,7 +19,11 @@ int recordError(Display*, XErrorEvent* error) {
         firstError = error->error_code;
     }
     platformSetLastError(error->error_code);
-    for (int i = 0; i < watchedCount; ++i) {
+    // Only an error that says there is no such window (or drawable) means it has gone: a request
+    // the server refuses for another reason (BadMatch, BadAlloc) may name it as well.
+    const bool noSuchWindow = error->error_code == BadWindow || error->error_code == BadDrawable ||
+                              error->error_code >= FirstExtensionError;
+    for (int i = 0; i < watchedCount && noSuchWindow; ++i) {
         if (error->resourceid == watched[i]) {
             lost = true;
         }

@@ -1,7 +1,10 @@
 // Kestrova run by the real XScreenSaver daemon under Xvfb, activated and deactivated several
-// times. The daemon starts no hack as root, so a test run by root runs it as "nobody".
+// times. The daemon starts no hack as root, so a test run by root runs it as "nobody". Each hack's
+// own buffer swaps are counted by a preloaded counter: the daemon's window may still show the
+// previous hack's last picture while the next one starts.
 #include <gtest/gtest.h>
 
+#include "tests/x11/swap_counter.h"
 #include "tests/x11/x_session.h"
 
 #include <algorithm>
@@ -17,11 +20,13 @@
 namespace {
 
 constexpr int kRounds = 5;
-constexpr int kStartBound = 15000; // ms from activation to stars on the screen, under load
+constexpr int kStartBound =
+    30000; // ms from activation to its frames on the screen, at nice 10 under load
 // ms from deactivation to the hack's end. Idle, it takes under 50 ms; the daemon runs hacks at nice
 // 10, so beside other busy tests a frame or a teardown may wait seconds for a core.
 constexpr int kEndBound = 10000;
 constexpr int kStarsSeen = 20;
+constexpr int kFramesSeen = 2; // the new hack is in its frame loop
 constexpr uid_t kNobody = 65534;
 
 using Clock = std::chrono::steady_clock;
@@ -32,10 +37,14 @@ class UnderXScreenSaver : public ::testing::Test {
         ASSERT_TRUE(x.ready()) << "Xvfb did not start";
         home = x.folder() + "/home";
         std::filesystem::create_directories(home);
+        // Beside the program, where the daemon's user can read it.
+        const std::string counter = x.folder() + "/program/libswap_counter.so";
+        std::filesystem::copy_file(SWAP_COUNTER_LIBRARY, counter);
         std::ofstream(home + "/.xscreensaver")
             << "mode: one\nselected: 0\ntimeout: 0:30:00\nlock: False\nfade: False\n"
-               "unfade: False\nsplash: False\nprograms: "
-            << x.programPath() << " --root \\n\n";
+               "unfade: False\nsplash: False\nprograms: env LD_PRELOAD="
+            << counter << " SWAP_COUNTER_FILE=" << swapFile() << " " << x.programPath()
+            << " --root \\n\n";
         // The scene from the first frame (IPResFailures 947), without the connection log.
         std::filesystem::create_directories(home + "/.config/Tavrenith");
         std::ofstream(home + "/.config/Tavrenith/Kestrova.reg")
@@ -59,6 +68,9 @@ class UnderXScreenSaver : public ::testing::Test {
             }
         }
     }
+
+    // Swaps of the hack started last (its counter file is made at its first swap).
+    std::string swapFile() const { return home + "/swaps"; }
 
     std::vector<std::string> userEnvironment() const {
         return {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_RUNTIME_DIR=" + home,
@@ -134,11 +146,16 @@ TEST_F(UnderXScreenSaver, EachActivationStartsAndDrawsKestrovaAndEachDeactivatio
     long slowestEnd = 0;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
+        std::filesystem::remove(swapFile());
         ASSERT_EQ(asUser({"xscreensaver-command", "-activate"}), 0);
-        ASSERT_TRUE(
-            eventually([&] { return kestrovaProcesses() == 1 && x.litPixels(root) > kStarsSeen; },
-                       kStartBound))
-            << kestrovaProcesses() << " running, " << x.litPixels(root) << " lit\n"
+        ASSERT_TRUE(eventually(
+            [&] {
+                return kestrovaProcesses() == 1 && readSwapCount(swapFile()).swaps >= kFramesSeen &&
+                       x.litPixels(root) > kStarsSeen;
+            },
+            kStartBound))
+            << kestrovaProcesses() << " running, " << readSwapCount(swapFile()).swaps << " frames, "
+            << x.litPixels(root) << " lit\n"
             << daemonLog();
         ASSERT_EQ(asUser({"xscreensaver-command", "-deactivate"}), 0);
         const auto asked = Clock::now();
