@@ -5,7 +5,6 @@
 #include "tests/x11/x_session.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -176,17 +175,11 @@ TEST_F(SheetOnX, AWindowIdThatNamesNoWindowStillShowsTheSheetWithTheFirstStartDe
 // The centre of the checked box, found by its fill (the theme's blue) in the lower half of the
 // sheet, where nothing else has it; false when there is no such box.
 bool checkedBoxCentre(Display* display, Window sheet, int& x, int& y) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, sheet, &attributes);
-    XImage* image = XGetImage(display, sheet, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return false;
-    }
-    int left = attributes.width, right = -1, top = attributes.height, bottom = -1;
-    for (int row = attributes.height / 2; row < attributes.height; ++row) {
-        for (int column = 0; column < attributes.width; ++column) {
-            const unsigned long pixel = XGetPixel(image, column, row);
+    const WindowPixels image = readWindowPixels(display, sheet);
+    int left = image.width, right = -1, top = image.height, bottom = -1;
+    for (int row = image.height / 2; row < image.height; ++row) {
+        for (int column = 0; column < image.width; ++column) {
+            const unsigned long pixel = image.at(column, row);
             const int red = static_cast<int>(pixel >> 16 & 0xff);
             const int green = static_cast<int>(pixel >> 8 & 0xff);
             const int blue = static_cast<int>(pixel & 0xff);
@@ -198,7 +191,6 @@ bool checkedBoxCentre(Display* display, Window sheet, int& x, int& y) {
             }
         }
     }
-    XDestroyImage(image);
     const int width = right - left + 1;
     const int height = bottom - top + 1;
     if (width < 8 || width > 30 || height < 8 || height > 30) {

@@ -9,7 +9,6 @@
 #include "tests/x11/pointer_image.h"
 #include "tests/x11/x_session.h"
 
-#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,26 +24,19 @@ constexpr char kTitle[] = " Kestrova";
 
 // The middle of the topmost run of pure blue (#0000FF) pixels: the e-mail link's text.
 bool mailLinkCentre(Display* display, Window sheet, int& x, int& y) {
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, sheet, &attributes);
-    XImage* image = XGetImage(display, sheet, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return false;
-    }
+    const WindowPixels image = readWindowPixels(display, sheet);
     int top = -1;
-    int left = attributes.width;
+    int left = image.width;
     int right = -1;
-    for (int row = 0; row < attributes.height && (top < 0 || row < top + 6); ++row) {
-        for (int column = 0; column < attributes.width; ++column) {
-            if ((XGetPixel(image, column, row) & 0xffffff) == 0x0000ff) {
+    for (int row = 0; row < image.height && (top < 0 || row < top + 6); ++row) {
+        for (int column = 0; column < image.width; ++column) {
+            if (image.at(column, row) == 0x0000ff) {
                 top = top < 0 ? row : top;
                 left = std::min(left, column);
                 right = std::max(right, column);
             }
         }
     }
-    XDestroyImage(image);
     if (top < 0) {
         return false;
     }

@@ -357,6 +357,29 @@ Window XSession::makeWindow(int x, int y, int width, int height) {
     return window;
 }
 
+WindowPixels readWindowPixels(Display* display, Window window) {
+    WindowPixels pixels;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return pixels;
+    }
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return pixels;
+    }
+    pixels.width = attributes.width;
+    pixels.height = attributes.height;
+    pixels.rgb.reserve(static_cast<size_t>(pixels.width) * static_cast<size_t>(pixels.height));
+    for (int row = 0; row < pixels.height; ++row) {
+        for (int column = 0; column < pixels.width; ++column) {
+            pixels.rgb.push_back(XGetPixel(image, column, row) & 0xffffff);
+        }
+    }
+    XDestroyImage(image);
+    return pixels;
+}
+
 std::vector<Window> XSession::children(Window window) {
     Window root = None;
     Window parent = None;

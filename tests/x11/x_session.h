@@ -86,6 +86,19 @@ class XSession {
     std::string folder_;
 };
 
+// A window's pixels read back with XGetImage, as 0xRRGGBB; empty when it cannot be read.
+struct WindowPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned long> rgb; // row by row
+
+    unsigned long at(int column, int row) const {
+        return rgb[static_cast<size_t>(row) * static_cast<size_t>(width) +
+                   static_cast<size_t>(column)];
+    }
+};
+WindowPixels readWindowPixels(Display* display, Window window);
+
 // Polls `condition` until it holds or `milliseconds` have passed.
 bool eventually(const std::function<bool()>& condition, int milliseconds);
 
