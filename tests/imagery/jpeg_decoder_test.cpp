@@ -99,7 +99,23 @@ struct BadCase {
     long keep;         // bytes of a good picture kept; negative: that many fewer than all of it
     bool garble;       // overwrite the second half with noise and end on a broken marker
     bool headerIsRead; // the size is known before the failure
+    // When not 0: this byte of the frame segment, counted from its 0xff, becomes frameValue
+    // (byte 1 is the frame's type, byte 4 its sample precision).
+    int frameByte = 0;
+    uint8_t frameValue = 0;
 };
+
+// Walks the marker segments up to the start of the baseline frame; its offset, or 0 if none.
+size_t baselineFrameOffset(const std::vector<uint8_t>& bytes) {
+    size_t at = 2; // past the start-of-image marker
+    while (at + 4 <= bytes.size() && bytes[at] == 0xff) {
+        if (bytes[at + 1] == 0xc0) {
+            return at;
+        }
+        at += 2 + (size_t{bytes[at + 2]} << 8 | bytes[at + 3]);
+    }
+    return 0;
+}
 
 class DecodeBadJpeg : public ::testing::TestWithParam<BadCase> {};
 
@@ -107,6 +123,12 @@ TEST_P(DecodeBadJpeg, GivesNoneWithoutStallingOrOverreading) {
     const BadCase c = GetParam();
     std::vector<uint8_t> bytes = encodeBusyJpeg(120, 90);
     ASSERT_GT(bytes.size(), 4096u + 1000);
+    if (c.frameByte != 0) {
+        // A well-formed picture that this decoder does not handle (lossless, 12-bit samples).
+        const size_t frame = baselineFrameOffset(bytes);
+        ASSERT_NE(frame, 0u);
+        bytes[frame + c.frameByte] = c.frameValue;
+    }
     const long whole = static_cast<long>(bytes.size());
     bytes.resize(static_cast<size_t>(c.keep < 0 ? whole + c.keep : std::min(c.keep, whole)));
     if (c.garble) {
@@ -129,16 +151,17 @@ TEST_P(DecodeBadJpeg, GivesNoneWithoutStallingOrOverreading) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, DecodeBadJpeg,
-                         ::testing::Values(BadCase{"Empty", 0, false, false},
-                                           BadCase{"StartMarkerOnly", 2, false, false},
-                                           BadCase{"CutInTheTables", 100, false, false},
-                                           BadCase{"CutInTheSecondChunk", 4096 + 1000, false, true},
-                                           BadCase{"NoEndMarker", -2, false, true},
-                                           BadCase{"GarbledScan", kWhole, true, true}),
-                         [](const ::testing::TestParamInfo<BadCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DecodeBadJpeg,
+    ::testing::Values(BadCase{"Empty", 0, false, false},
+                      BadCase{"StartMarkerOnly", 2, false, false},
+                      BadCase{"CutInTheTables", 100, false, false},
+                      BadCase{"CutInTheSecondChunk", 4096 + 1000, false, true},
+                      BadCase{"NoEndMarker", -2, false, true},
+                      BadCase{"GarbledScan", kWhole, true, true},
+                      BadCase{"LosslessFrame", kWhole, false, false, 1, 0xc3},
+                      BadCase{"TwelveBitSamples", kWhole, false, false, 4, 12}),
+    [](const ::testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 TEST(DecodeJpeg, NotAJpegAtAllGivesNone) {
     const std::vector<uint8_t> text(5000, 'x');
