@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -53,6 +54,54 @@ TEST_F(ConfigurationStart, ASecondSheetIsRefusedYetCountedAndTheFirstHoldsTheLoc
     endConfiguration();
     EXPECT_EQ(flock(probe, LOCK_EX | LOCK_NB), 0) << "an ended sheet gives it up";
     close(probe);
+}
+
+// A lock that cannot be made at all (not merely held elsewhere) ends the start the same way:
+// nothing to show, the start counted, and nothing held that would refuse the next sheet.
+TEST_F(ConfigurationStart, ALockThatCannotBeMadeEndsTheStartSilentlyYetCounted) {
+    writeSettings("\"UCA\"=dword:00000005\r\n\"UCC\"=dword:00000002\r\n");
+    const std::string plainFile = configHome + "/plain-file";
+    writeRaw(plainFile, "not a folder");
+    struct Case {
+        const char* name;
+        std::string runtimeFolder; // empty: not set, so the lock goes to the temp folder
+        std::string tempFolder;
+    };
+    const Case cases[] = {
+        {"runtime folder is a plain file", plainFile, ""},
+        {"runtime folder is missing", configHome + "/gone", ""},
+        {"no runtime folder, temp folder is a plain file", "", plainFile},
+    };
+    const char* tempBefore = std::getenv("TMPDIR");
+    const std::string savedTemp = tempBefore != nullptr ? tempBefore : "";
+    int starts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.runtimeFolder.empty()) {
+            unsetenv("XDG_RUNTIME_DIR");
+        } else {
+            setenv("XDG_RUNTIME_DIR", c.runtimeFolder.c_str(), 1);
+        }
+        if (!c.tempFolder.empty()) {
+            setenv("TMPDIR", c.tempFolder.c_str(), 1);
+        }
+        EXPECT_FALSE(beginConfiguration());
+        ++starts;
+        EXPECT_TRUE(stored("\"UCA\"=dword:0000000" + std::to_string(5 + starts)))
+            << readRaw(settingsFile);
+        EXPECT_TRUE(stored("\"UCC\"=dword:0000000" + std::to_string(2 + starts)));
+        endConfiguration();
+        if (tempBefore != nullptr) {
+            setenv("TMPDIR", savedTemp.c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+    EXPECT_EQ(readRaw(plainFile), "not a folder");
+    EXPECT_FALSE(exists(configHome + "/gone"));
+
+    setenv("XDG_RUNTIME_DIR", configHome.c_str(), 1);
+    EXPECT_TRUE(beginConfiguration()) << "a failed start holds nothing";
 }
 
 TEST_F(ConfigurationStart, BoxesShowExactlyOneAsCheckedAndAClickIsStoredAtOnce) {
