@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -44,12 +45,18 @@ bool startCloudWorker(int imageSize, void (*entry)()) {
         std::lock_guard lock(end.mutex);
         end.ended = false;
     }
-    cloudWorker = std::thread([entry, &end] {
-        entry();
-        std::lock_guard lock(end.mutex);
-        end.ended = true;
-        end.signal.notify_all();
-    });
+    try {
+        cloudWorker = std::thread([entry, &end] {
+            entry();
+            std::lock_guard lock(end.mutex);
+            end.ended = true;
+            end.signal.notify_all();
+        });
+    } catch (const std::exception&) { // no thread (or no memory to start one): no clouds then
+        std::free(cloudImage);
+        cloudImage = nullptr;
+        return false;
+    }
     return true;
 }
 

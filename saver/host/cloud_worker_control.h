@@ -2,7 +2,8 @@
 #pragma once
 
 // Allocates the cloud image and starts `entry` on the worker thread; the worker is not started
-// when the buffer cannot be allocated. Returns whether the worker runs.
+// when the buffer cannot be allocated, and the buffer is freed again when no thread can be had.
+// Returns whether the worker runs.
 bool startCloudWorker(int imageSize, void (*entry)());
 // Sets the stop flag, waits up to cloudWorkerStopMilliseconds for the worker to end, forces it
 // beyond that, and frees the image once no worker can write it any more.
