@@ -81,7 +81,8 @@ TEST(CloudWorkerAllocation, ASaverWhoseCloudImageCannotBeHadRunsOnWithoutNebulae
     HeadlessGlContext context;
     ASSERT_TRUE(context.create(kWidth, kHeight));
     {
-        AddressSpaceLimit limit(kImageBytes / 2);
+        // The image's own mapping takes a page more than this; the textures before it far less.
+        AddressSpaceLimit limit(kImageBytes);
         ASSERT_TRUE(limit.active());
         startOffscreenSaver(OffscreenStart{.width = kWidth,
                                            .height = kHeight,
