@@ -10,6 +10,10 @@
 //   glXSingleBuffer   glXGetConfig says the visual has no double buffer
 //   glXCreateContext  no context (NULL)
 //   glXMakeCurrent    False
+//   glXSwapIntervalLookup
+//                     the extension string lists GLX_EXT_swap_control and GLX_MESA_swap_control,
+//                     yet glXGetProcAddress(ARB) gives NULL for their swap-interval functions;
+//                     each name refused is appended as a line to KESTROVA_TEST_FAILING_CALL_LOG
 //
 // Xlib hands out the id of a colormap or window before the server has seen the request, so those
 // two return an id as usual and the failure arrives as the server's error, as it would.
@@ -20,8 +24,10 @@
 #include <link.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -131,4 +137,50 @@ extern "C" Bool glXMakeCurrent(Display* display, GLXDrawable drawable, GLXContex
     }
     static auto call = real<decltype(&glXMakeCurrent)>("glXMakeCurrent");
     return call(display, drawable, context);
+}
+
+extern "C" const char* glXQueryExtensionsString(Display* display, int screen) {
+    static auto call = real<decltype(&glXQueryExtensionsString)>("glXQueryExtensionsString");
+    const char* listed = call(display, screen);
+    if (!fails("glXSwapIntervalLookup", CALLER)) {
+        return listed;
+    }
+    static std::string withSwapControl;
+    withSwapControl = listed != nullptr ? listed : "";
+    withSwapControl += " GLX_EXT_swap_control GLX_MESA_swap_control ";
+    return withSwapControl.c_str();
+}
+
+namespace {
+bool isSwapInterval(const GLubyte* name) {
+    const auto* text = reinterpret_cast<const char*>(name);
+    return text != nullptr && std::strncmp(text, "glXSwapInterval", 15) == 0;
+}
+
+// A lookup refused for the program: noted, so a test sees that the program asked.
+__GLXextFuncPtr refused(const GLubyte* name) {
+    if (const char* log = std::getenv("KESTROVA_TEST_FAILING_CALL_LOG")) {
+        if (std::FILE* file = std::fopen(log, "a")) {
+            std::fprintf(file, "%s\n", reinterpret_cast<const char*>(name));
+            std::fclose(file);
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+extern "C" __GLXextFuncPtr glXGetProcAddressARB(const GLubyte* name) {
+    if (isSwapInterval(name) && fails("glXSwapIntervalLookup", CALLER)) {
+        return refused(name);
+    }
+    static auto call = real<decltype(&glXGetProcAddressARB)>("glXGetProcAddressARB");
+    return call(name);
+}
+
+extern "C" __GLXextFuncPtr glXGetProcAddress(const GLubyte* name) {
+    if (isSwapInterval(name) && fails("glXSwapIntervalLookup", CALLER)) {
+        return refused(name);
+    }
+    static auto call = real<decltype(&glXGetProcAddress)>("glXGetProcAddress");
+    return call(name);
 }

@@ -2,6 +2,7 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
+#include "tests/x11/bell_counter.h"
 #include "tests/x11/x_session.h"
 
 #include <algorithm>
@@ -198,16 +199,29 @@ long litBytesOfScreenshot(const std::string& path) {
     return std::count_if(bytes.begin() + 54, bytes.end(), [](char c) { return c != 0; });
 }
 
-TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedIfThatIsReadOnly) {
+// Screenshot files in a folder.
+int screenshotsIn(const std::string& folder) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        count += entry.path().filename().string().rfind("ksv_screenshot_", 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedAndAlwaysBeeps) {
+    BellCounter bell(x.name());
+    ASSERT_TRUE(bell.ready());
     ChildProcess saver;
     startFullScreen(saver);
     ASSERT_TRUE(starsOnScreen(kQuickly * 3));
     const std::string beside = x.programFolder() + "/ksv_screenshot_";
     for (const char* number : {"000", "001"}) {
+        bell.take();
         EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
         EXPECT_TRUE(eventually([&] { return litBytesOfScreenshot(beside + number + ".bmp") > 20; },
                                kQuickly * 3))
             << number;
+        EXPECT_TRUE(bell.rings(kQuickly)) << number;
     }
     expectStillRunning(saver);
     EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
@@ -244,12 +258,32 @@ TEST_F(SaverOnX, F5WritesNumberedScreenshotsBesideTheProgramOrWhereItWasStartedI
     std::filesystem::current_path(testFolder);
     ASSERT_TRUE(eventually([&] { return saverHasFocus(); }, kQuickly * 2));
     ASSERT_TRUE(starsOnScreen(kQuickly * 3));
+    bell.take();
     EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
     // 000 and 001 exist beside the program and 002 was tried there: the counter goes on at 003.
     EXPECT_TRUE(
         eventually([&] { return litBytesOfScreenshot(startedIn + "/ksv_screenshot_003.bmp") > 20; },
                    kQuickly));
+    EXPECT_TRUE(bell.rings(kQuickly));
     EXPECT_FALSE(std::filesystem::exists(x.programFolder() + "/ksv_screenshot_002.bmp"));
+
+    // Neither folder can be written: no file anywhere, and the beep all the same. The saver runs
+    // on, and the numbers it tried stay used: 004 beside the program, 005 where it was started.
+    const auto startedInMode = std::filesystem::status(startedIn).permissions();
+    std::filesystem::permissions(startedIn, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    bell.take();
+    EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
+    EXPECT_TRUE(bell.rings(kQuickly));
+    std::filesystem::permissions(startedIn, startedInMode);
+    EXPECT_EQ(screenshotsIn(startedIn), 1);
+    EXPECT_EQ(screenshotsIn(x.programFolder()), 2);
+    EXPECT_TRUE(installed.running());
+    EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
+    EXPECT_TRUE(
+        eventually([&] { return litBytesOfScreenshot(startedIn + "/ksv_screenshot_007.bmp") > 20; },
+                   kQuickly));
+    EXPECT_EQ(screenshotsIn(startedIn), 2);
     if (!root) {
         std::filesystem::permissions(x.programFolder(), std::filesystem::perms::owner_write,
                                      std::filesystem::perm_options::add);

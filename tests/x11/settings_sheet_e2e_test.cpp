@@ -2,9 +2,8 @@
 // with a stand-in xdg-open first on PATH that records what the sheet opens.
 #include <gtest/gtest.h>
 
+#include "tests/x11/bell_counter.h"
 #include "tests/x11/x_session.h"
-
-#include <X11/XKBlib.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,10 +25,7 @@ class SheetOnX : public ::testing::Test {
         const std::string opener = x.folder() + "/stand-ins/xdg-open";
         std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >>" << record() << "\n";
         std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-        int major = XkbMajorVersion;
-        int minor = XkbMinorVersion;
-        ASSERT_TRUE(XkbQueryExtension(x.display(), nullptr, &bellEvent, nullptr, &major, &minor));
-        XkbSelectEvents(x.display(), XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask);
+        ASSERT_TRUE(bell.ready());
     }
 
     std::string record() const { return x.folder() + "/opened"; }
@@ -69,19 +65,9 @@ class SheetOnX : public ::testing::Test {
         return eventually([&] { return x.settingsFile().find(line) != std::string::npos; },
                           kQuickly);
     }
-    int bells() {
-        int count = 0;
-        XSync(x.display(), False);
-        while (XPending(x.display()) > 0) {
-            XEvent event;
-            XNextEvent(x.display(), &event);
-            count += event.type == bellEvent ? 1 : 0;
-        }
-        return count;
-    }
 
     XSession x{"1024x768x24"}; // the whole sheet on the screen, so it can be read back
-    int bellEvent = 0;
+    BellCounter bell{x.name()};
 };
 
 // From OK, where the sheet starts, Tab goes to the page's tab, the e-mail link, the web link,
@@ -114,9 +100,9 @@ TEST_F(SheetOnX, EachClickIsStoredAtOnceASecondSheetShowsNothingButCountsAndEsca
     EXPECT_TRUE(stored("\"UseFastCodec\"=dword:00000001"));
 
     // Help with no AppDir: a beep and nothing opened.
-    bells();
+    bell.take();
     keys({"Tab", "Return"});
-    EXPECT_TRUE(eventually([&] { return bells() > 0; }, kQuickly));
+    EXPECT_TRUE(bell.rings(kQuickly));
     EXPECT_EQ(opened(), "");
     EXPECT_TRUE(sheet.running());
 
@@ -156,6 +142,70 @@ TEST_F(SheetOnX, LinksAndHelpOpenThroughXdgOpenAndTheSheetFollowsItsParent) {
     EXPECT_TRUE(sheet.running());
     keys({"Tab", "Return"}); // OK
     EXPECT_EQ(sheet.waitExit(kQuickly), 0) << x.saverErrors();
+}
+
+// Windows on the screen, the sheet's and any message's.
+int viewableTopLevels(XSession& x) {
+    int count = 0;
+    for (const Window window : x.children(DefaultRootWindow(x.display()))) {
+        XWindowAttributes attributes{};
+        count += XGetWindowAttributes(x.display(), window, &attributes) &&
+                         attributes.map_state == IsViewable
+                     ? 1
+                     : 0;
+    }
+    return count;
+}
+
+TEST_F(SheetOnX, ALinkOrHelpThatCannotBeOpenedIsIgnoredSilentlyAndTheSheetKeepsWorking) {
+    struct Opener {
+        const char* name;
+        const char* script; // nullptr: no xdg-open on PATH at all
+    };
+    const std::vector<Opener> openers = {
+        {"no xdg-open", nullptr},
+        {"an xdg-open that fails", "echo 'xdg-open: no method available' >&2\nexit 3\n"},
+    };
+    x.writeSettings("\"AppDir\"=\"/opt/kestrova\"\n");
+    for (const Opener& opener : openers) {
+        SCOPED_TRACE(opener.name);
+        const std::string folder = x.folder() + "/" + (opener.script ? "failing" : "none");
+        std::filesystem::create_directories(folder);
+        if (opener.script != nullptr) {
+            const std::string path = folder + "/xdg-open";
+            std::ofstream(path) << "#!/bin/sh\nprintf '%s\\n' \"$@\" >>" << record() << "\n"
+                                << opener.script;
+            std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        }
+        std::filesystem::remove(record());
+        ChildProcess sheet;
+        ASSERT_TRUE(x.startSaver(sheet, {"/c"}, {"PATH=" + folder}));
+        ASSERT_NE(shownSheet(), static_cast<Window>(None)) << x.saverErrors();
+        const int windows = viewableTopLevels(x);
+
+        keys({"Tab", "Tab", "Return"});               // the e-mail link
+        keys({"Tab", "space"});                       // the web link
+        keys({"Tab", "Tab", "Tab", "Tab", "Return"}); // Help
+        if (opener.script != nullptr) {
+            EXPECT_TRUE(eventually(
+                [&] {
+                    return opened() == "mailto:kestrova@tavrenith.example\n"
+                                       "http://www.tavrenith.example/kestrova/\n"
+                                       "/opt/kestrova/help.htm\n";
+                },
+                kQuickly))
+                << opened();
+        }
+        // No message comes up, and the sheet still takes its boxes.
+        keys({"shift+Tab", "space"});
+        EXPECT_TRUE(stored("\"UseFastCodec\"=dword:00000001"));
+        EXPECT_TRUE(sheet.running());
+        EXPECT_EQ(viewableTopLevels(x), windows);
+        keys({"space"}); // back to unchecked for the next row
+        EXPECT_TRUE(stored("\"UseFastCodec\"=dword:00000000"));
+        keys({"Escape"});
+        EXPECT_EQ(sheet.waitExit(kQuickly), 0) << x.saverErrors();
+    }
 }
 
 TEST_F(SheetOnX, AWindowIdThatNamesNoWindowStillShowsTheSheetWithTheFirstStartDefaults) {

@@ -1,6 +1,7 @@
 // The real kestrova under Xvfb with each of its window and GL set-up calls made to fail in turn
 // (failing_call.cpp preloaded): the fatal message names the call, the exit status is 1, the end
-// comes promptly, and no window, process or changed monitor power setting is left behind.
+// comes promptly, and no window, process or changed monitor power setting is left behind. A
+// swap-control function that cannot be had is no failure: the saver runs on.
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
@@ -194,6 +195,25 @@ TEST_F(SetUpFailures, FullScreenShowsTheMessageAndEndsWithStatusOneOnceItIsClose
         EXPECT_EQ(saver.endSignal(), 0);
         expectNothingLeft();
     }
+}
+
+// VsyncEnabled 0 where the driver lists a swap-control extension but gives no function for it:
+// the swap interval stays as the driver set it, and the saver draws on without a word.
+TEST_F(SetUpFailures, ASwapControlFunctionThatCannotBeHadLeavesTheIntervalAndTheSaverRunsOn) {
+    // IPResFailures 947: the stars from the first frame, without the connection log before them.
+    x.writeSettings("\"IPResFailures\"=dword:000003b3\n\"VsyncEnabled\"=dword:00000000\n");
+    const std::string refusedLog = x.folder() + "/refused";
+    const Window host = x.makeWindow(0, 0, 320, 240);
+    ChildProcess saver;
+    ASSERT_TRUE(startFailing(saver, "glXSwapIntervalLookup", {"--root", "--window-id", hexId(host)},
+                             {"KESTROVA_TEST_FAILING_CALL_LOG=" + refusedLog}));
+    EXPECT_TRUE(eventually([&] { return x.litPixels(host) > 20; }, kEnd)) << x.saverErrors();
+    EXPECT_EQ(readFile(refusedLog), "glXSwapIntervalEXT\nglXSwapIntervalMESA\n");
+    EXPECT_TRUE(saver.running());
+    saver.signal(SIGTERM);
+    EXPECT_EQ(saver.waitExit(kEnd), -1);
+    EXPECT_EQ(saver.endSignal(), SIGTERM);
+    EXPECT_EQ(x.saverErrors(), "");
 }
 
 // SIGTERM (a session that ends, a parent that gives up) or SIGHUP (a closed terminal) while a
