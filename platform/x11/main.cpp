@@ -9,6 +9,7 @@
 #include "platform/x11/saver_teardown.h"
 #include "platform/x11/stop_signals.h"
 #include "platform/x11/x11_display.h"
+#include "platform/x11/xscreensaver_list_command.h"
 #include "saver/host/command_line.h"
 #include "saver/host/diagnostics.h"
 #include "saver/host/host_events.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -44,7 +46,11 @@ constexpr char kUsage[] =
     "  --text-overlays, --no-text-overlays\n"
     "  --monitor-power-saving, --no-monitor-power-saving\n"
     "  --fast-codec, --no-fast-codec\n"
-    "  -h, --help        this text\n";
+    "  -h, --help        this text\n"
+    "\n"
+    "XScreenSaver's list of hacks in ~/.xscreensaver:\n"
+    "  --xscreensaver-add     puts Kestrova into it\n"
+    "  --xscreensaver-remove  takes Kestrova out of it\n";
 
 bool asksForUsage(const std::vector<const char*>& args) {
     for (const char* arg : args) {
@@ -130,6 +136,9 @@ int runSaver(const SaverCommand& command) {
 
 int main(int argc, char** argv) {
     tuneAllocatorForFrames();
+    if (const std::optional<int> status = runXScreenSaverListSwitch(argc, argv)) {
+        return *status;
+    }
     const std::vector<const char*> args = applyRunSwitches(argc - 1, argv + 1);
     if (asksForUsage(args)) {
         std::fputs(kUsage, stdout);
