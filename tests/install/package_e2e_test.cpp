@@ -1,0 +1,186 @@
+// The Debian package unpacked into a folder of its own and used as a user would, under the real
+// XScreenSaver daemon on Xvfb: while the daemon runs, `kestrova --xscreensaver-add` (the link on
+// PATH) joins its list; the daemon reads the changed file and runs the packaged kestrova when
+// asked for it by its place in the list; `--xscreensaver-remove` gives back the file's bytes.
+// The daemon starts no hack as root, so a test run by root runs it as "nobody".
+#include <gtest/gtest.h>
+
+#include "tests/x11/x_session.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kStartBound = 30000; // ms from the request to frames on the screen, under load
+constexpr int kEndBound = 10000;
+constexpr int kStarsSeen = 20;
+constexpr uid_t kNobody = 65534;
+
+// Two hacks of the user's own before Kestrova joins: it becomes the third.
+constexpr char kUserFile[] = "# XScreenSaver Preferences File\n"
+                             "mode:\t\tone\n"
+                             "selected:\t0\n"
+                             "timeout:\t0:30:00\n"
+                             "lock:\t\tFalse\n"
+                             "fade:\t\tFalse\n"
+                             "unfade:\t\tFalse\n"
+                             "splash:\t\tFalse\n"
+                             "programs:\t\t\t\t\t\t\t\t      \\\n"
+                             "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+                             "  GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\n"
+                             "\n"
+                             "pointerHysteresis:\t10\n";
+constexpr int kKestrovaPlace = 3; // counted from 1, as xscreensaver-command -select counts
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class PackageUnderXScreenSaver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(x.ready()) << "Xvfb did not start";
+        root = x.folder() + "/root";
+        home = x.folder() + "/home";
+        const std::string package = packagePath();
+        ASSERT_FALSE(package.empty()) << "no package in " << KESTROVA_PACKAGE_FOLDER;
+        ASSERT_EQ(x.run({"dpkg-deb", "-x", package, root}), 0);
+        program = root + "/usr/libexec/xscreensaver/kestrova";
+        ASSERT_TRUE(fs::exists(program));
+
+        fs::create_directories(home + "/.config/Tavrenith");
+        std::ofstream(home + "/.xscreensaver", std::ios::binary) << kUserFile;
+        // Written long ago: the daemon tells a change by the file's time in seconds.
+        fs::last_write_time(home + "/.xscreensaver",
+                            fs::file_time_type::clock::now() - std::chrono::hours(1));
+        // The scene from the first frame (IPResFailures 947), without the connection log.
+        std::ofstream(home + "/.config/Tavrenith/Kestrova.reg")
+            << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
+               "\"IPResFailures\"=dword:000003b3\n";
+        if (geteuid() == 0) {
+            fs::permissions(x.folder(), fs::perms::others_exec, fs::perm_options::add);
+            for (const auto& entry : fs::recursive_directory_iterator(home)) {
+                ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNobody), 0);
+            }
+            ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
+        }
+    }
+    void TearDown() override {
+        if (daemon.running()) {
+            asUser({"xscreensaver-command", "-exit"});
+            if (!daemon.waitExit(3000)) {
+                daemon.signal(SIGKILL);
+            }
+        }
+    }
+
+    static std::string packagePath() {
+        for (const auto& entry : fs::directory_iterator(KESTROVA_PACKAGE_FOLDER)) {
+            if (entry.path().extension() == ".deb") {
+                return entry.path();
+            }
+        }
+        return {};
+    }
+
+    // The packaged programs come first on PATH, as they would from /usr/bin once installed.
+    std::vector<std::string> userEnvironment() const {
+        return {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_RUNTIME_DIR=" + home,
+                "XSCREENSAVER_WINDOW=",
+                "PATH=" + root + "/usr/bin:" + root +
+                    "/usr/libexec/xscreensaver:" + std::getenv("PATH")};
+    }
+    std::vector<std::string> asUserArgv(const std::vector<std::string>& argv) const {
+        std::vector<std::string> all;
+        if (geteuid() == 0) {
+            all = {"setpriv", "--reuid=" + std::to_string(kNobody),
+                   "--regid=" + std::to_string(kNobody), "--clear-groups"};
+        }
+        all.insert(all.end(), argv.begin(), argv.end());
+        return all;
+    }
+    // Runs a program as the user; its exit status, and what it printed.
+    int asUser(const std::vector<std::string>& argv, std::string* output = nullptr) {
+        ChildProcess tool;
+        const std::string log = x.folder() + "/command.out";
+        if (!tool.start(asUserArgv(argv), x.environment(userEnvironment()),
+                        x.folder() + "/command.log", log)) {
+            return -1;
+        }
+        const int status = tool.waitExit(10000).value_or(-2);
+        if (output != nullptr) {
+            *output = readFile(log);
+        }
+        return status;
+    }
+    int packagedKestrovas() const {
+        int count = 0;
+        DIR* processes = opendir("/proc");
+        while (dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
+            const std::string exe = std::string("/proc/") + entry->d_name + "/exe";
+            char target[PATH_MAX];
+            const ssize_t length = readlink(exe.c_str(), target, sizeof target - 1);
+            count += length > 0 && std::string(target, static_cast<size_t>(length)) == program;
+        }
+        if (processes != nullptr) {
+            closedir(processes);
+        }
+        return count;
+    }
+    std::string daemonLog() const { return readFile(x.folder() + "/xscreensaver.log"); }
+
+    XSession x;
+    std::string root;
+    std::string home;
+    std::string program;
+    ChildProcess daemon;
+};
+
+TEST_F(PackageUnderXScreenSaver, AddedWhileTheDaemonRunsKestrovaIsSelectedDrawsEndsAndIsRemoved) {
+    ASSERT_TRUE(daemon.start(asUserArgv({"xscreensaver", "-no-splash", "-verbose"}),
+                             x.environment(userEnvironment()), x.folder() + "/xscreensaver.log"));
+    ASSERT_TRUE(eventually(
+        [&] {
+            return asUser({"xscreensaver-command", "-time"}) == 0;
+        },
+        10000))
+        << daemonLog();
+
+    std::string said;
+    ASSERT_EQ(asUser({"kestrova", "--xscreensaver-add"}, &said), 0) << said;
+    EXPECT_NE(said.find("now in XScreenSaver's list"), std::string::npos) << said;
+    ASSERT_EQ(asUser({"kestrova", "--xscreensaver-add"}, &said), 0) << said;
+    EXPECT_NE(said.find("already"), std::string::npos) << said;
+
+    const Window screen = DefaultRootWindow(x.display());
+    EXPECT_LE(x.litPixels(screen), kStarsSeen);
+    ASSERT_EQ(asUser({"xscreensaver-command", "-select", std::to_string(kKestrovaPlace)}), 0);
+    ASSERT_TRUE(eventually(
+        [&] { return packagedKestrovas() == 1 && x.litPixels(screen) > kStarsSeen; }, kStartBound))
+        << packagedKestrovas() << " running, " << x.litPixels(screen) << " lit\n"
+        << daemonLog();
+
+    ASSERT_EQ(asUser({"xscreensaver-command", "-deactivate"}), 0);
+    EXPECT_TRUE(eventually([&] { return packagedKestrovas() == 0; }, kEndBound)) << daemonLog();
+
+    ASSERT_EQ(asUser({"kestrova", "--xscreensaver-remove"}, &said), 0) << said;
+    EXPECT_EQ(readFile(home + "/.xscreensaver"), kUserFile);
+    const std::string log = daemonLog();
+    EXPECT_NE(log.find("kestrova --root"), std::string::npos) << log;
+    EXPECT_EQ(log.find("crashed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("abnormally"), std::string::npos) << log;
+}
+
+} // namespace
