@@ -18,6 +18,12 @@ trap 'rm -rf "$work"' EXIT
 lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$package" \
     >"$work/lintian.log" 2>&1 &
 lintian_job=$!
+# apt needs the archive's package lists; a machine that has its packages may have dropped them.
+if ! apt-cache show libc6 >/dev/null 2>&1; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+fi
 # An empty status file: apt sees a machine with nothing installed and must find every dependency
 # (and the recommended xscreensaver) in Debian 12's archive.
 : >"$work/status"
