@@ -171,6 +171,26 @@ Removal removalOf(const std::string& text, const ResourceLine& list,
     return {previousBreak > 0 ? list.rawBegin[previousBreak - 1] : joinToPrevious, tail, {}};
 }
 
+// The hacks the daemon would read from the file, each as "[-]visual: command" (Kestrova's too, or
+// not); none when the file has no list or a line it cannot read.
+std::optional<std::vector<std::string>> listedHacks(const std::string& text,
+                                                    bool withKestrova = true) {
+    const ProgramsList list = findProgramsList(text);
+    if (!list.problem.empty() || !list.line) {
+        return std::nullopt;
+    }
+    std::vector<std::string> hacks;
+    for (const ProgramEntry& entry : programEntries(*list.line)) {
+        if (withKestrova || !isKestrova(entry)) {
+            hacks.push_back((entry.enabled ? "" : "-") + entry.visual + ": " + entry.command);
+        }
+    }
+    return hacks;
+}
+
+constexpr char kTooUnusual[] = "its list is laid out in a way this command cannot change safely; "
+                               "add or remove the line \"GL: kestrova --root\" by hand";
+
 } // namespace
 
 std::vector<ProgramEntry> programEntries(const ResourceLine& programs) {
@@ -220,6 +240,8 @@ ProgramsEdit addKestrova(const std::optional<std::string>& userFile,
     if (!list.problem.empty()) {
         return {Result::Refused, std::nullopt, list.problem};
     }
+    std::string result;
+    std::optional<std::vector<std::string>> expected;
     if (list.line) {
         for (const ProgramEntry& entry : programEntries(*list.line)) {
             if (isKestrova(entry)) {
@@ -229,19 +251,28 @@ ProgramsEdit addKestrova(const std::optional<std::string>& userFile,
                                         "XScreenSaver's settings"};
             }
         }
-        return {Result::Changed, withKestrovaAppended(text, *list.line), {}};
+        result = withKestrovaAppended(text, *list.line);
+        expected = listedHacks(text);
+    } else {
+        // No list of the user's own yet: the daemon shows the system's; start from that one, so
+        // that no hack goes missing.
+        const std::optional<std::string> block = systemProgramsBlock(systemFile);
+        if (!block) {
+            return {Result::Refused, std::nullopt,
+                    "XScreenSaver's own list of hacks cannot be read (is XScreenSaver "
+                    "installed?)"};
+        }
+        const std::optional<ResourceLine> blockList =
+            findResource(readResourceLines(*block), "programs");
+        result = text + (text.empty() ? "" : "\n") + withKestrovaAppended(*block, *blockList);
+        expected = listedHacks(*block);
     }
-    // No list of the user's own yet: the daemon shows the system's; start from that one, so that
-    // no hack goes missing.
-    const std::optional<std::string> block = systemProgramsBlock(systemFile);
-    if (!block) {
-        return {Result::Refused, std::nullopt,
-                "XScreenSaver's own list of hacks cannot be read (is XScreenSaver installed?)"};
+    // Read back as the daemon will: the same hacks, and Kestrova after them.
+    expected->push_back("GL: kestrova --root");
+    if (listedHacks(result) != expected) {
+        return {Result::Refused, std::nullopt, kTooUnusual};
     }
-    const std::optional<ResourceLine> blockList =
-        findResource(readResourceLines(*block), "programs");
-    const std::string separator = text.empty() || text.back() == '\n' ? "" : "\n";
-    return {Result::Changed, text + separator + withKestrovaAppended(*block, *blockList), {}};
+    return {Result::Changed, result, {}};
 }
 
 ProgramsEdit removeKestrova(const std::string& userFile,
@@ -275,17 +306,22 @@ ProgramsEdit removeKestrova(const std::string& userFile,
     if (!removed) {
         return {Result::Unchanged, std::nullopt, {}};
     }
-    // What is left of a list that an add started from the system's: no longer needed.
+    if (listedHacks(text) != listedHacks(userFile, false)) {
+        return {Result::Refused, std::nullopt, kTooUnusual};
+    }
+    // What is left of a list that an add started from the system's is the list the daemon shows
+    // without it: no longer needed.
     const std::optional<std::string> block = systemProgramsBlock(systemFile);
-    if (block && text.size() >= block->size() &&
-        text.compare(text.size() - block->size(), block->size(), *block) == 0) {
-        const std::string before = text.substr(0, text.size() - block->size());
-        if ((before.empty() || before.back() == '\n') && !findProgramsList(before).line) {
+    if (block && text == *block) {
+        return {Result::Changed, std::nullopt, {}};
+    }
+    const std::string appended = block ? "\n" + *block : "";
+    if (block && text.size() > appended.size() &&
+        text.compare(text.size() - appended.size(), appended.size(), appended) == 0) {
+        const std::string before = text.substr(0, text.size() - appended.size());
+        if (!findProgramsList(before).line) {
             text = before;
         }
-    }
-    if (text.empty()) {
-        return {Result::Changed, std::nullopt, {}};
     }
     return {Result::Changed, text, {}};
 }

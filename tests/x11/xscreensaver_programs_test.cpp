@@ -62,7 +62,10 @@ const std::vector<FileCase>& fileCases() {
              "pointerHysteresis:\t10\n"},
         // Settings only: the daemon shows the system's list, which the file then starts from.
         {"without a list", "timeout:\t0:05:00\nlock:\tFalse\n",
-         "timeout:\t0:05:00\nlock:\tFalse\n" + kSystemList + kAfterBreak + "\n"},
+         "timeout:\t0:05:00\nlock:\tFalse\n\n" + kSystemList + kAfterBreak + "\n"},
+        // The same without a line end at its end: the list still starts on a line of its own.
+        {"without a list or a last line end", "lock:\tFalse",
+         "lock:\tFalse\n" + kSystemList + kAfterBreak + "\n"},
         // The list last, its last entry without "\n" and no line end at the end of the file.
         {"list last",
          "mode: one\nselected: 1\nprograms: \\\n  maze --root \\n\\\n  GL: superquadrics --root",
