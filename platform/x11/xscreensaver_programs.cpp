@@ -84,6 +84,21 @@ std::optional<std::string> systemProgramsBlock(const std::optional<std::string>&
     return block;
 }
 
+// Past the spaces and tabs from `at`, written as they are or as the escapes "\t", "\r", "\ ".
+size_t skipBlanks(const std::string& text, size_t at, size_t end) {
+    while (at < end) {
+        if (text[at] == ' ' || text[at] == '\t' || text[at] == '\r') {
+            ++at;
+        } else if (text[at] == '\\' && at + 1 < end &&
+                   (text[at + 1] == 't' || text[at + 1] == 'r' || text[at + 1] == ' ')) {
+            at += 2;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
 // Kestrova's line after the list's last entry. A list whose last entry ends in "\n" gets a line
 // ending the same way; otherwise the last entry gets the "\n" and Kestrova's line none. The new
 // bytes go in at one place, after the last entry's trailing spaces and before its continuation
@@ -105,9 +120,7 @@ std::string withKestrovaAppended(const std::string& text, const ResourceLine& li
     } else {
         at = value.empty() ? list.end : list.rawBegin.front();
     }
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) {
-        ++at;
-    }
+    at = skipBlanks(text, at, text.size());
     const std::string inserted =
         endsWithBreak ? std::string("\\\n") + kKestrovaLine + kKestrovaLinePadding + "\\n"
                       : std::string("\\n\\\n") + kKestrovaLine;
@@ -123,12 +136,7 @@ struct Removal {
 };
 
 bool onlyBlanks(const std::string& text, size_t begin, size_t end) {
-    for (size_t i = begin; i < end; ++i) {
-        if (text[i] != ' ' && text[i] != '\t') {
-            return false;
-        }
-    }
-    return true;
+    return skipBlanks(text, begin, end) == end;
 }
 
 // The bytes that take `entries[index]` out: its whole physical line when other entries follow;

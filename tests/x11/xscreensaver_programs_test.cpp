@@ -85,6 +85,9 @@ const std::vector<FileCase>& fileCases() {
              "\n"
              "timeout: 0:05:00\n"},
         {"empty list", "programs:\nmode: one\n", "programs:" + kAfterBreak + "\nmode: one\n"},
+        // A tab written as an escape after the last entry stays behind it.
+        {"escaped tab at the end", "programs: \\\n  maze --root\\t",
+         "programs: \\\n  maze --root\\t" + kAfterEntry},
     };
     return cases;
 }
