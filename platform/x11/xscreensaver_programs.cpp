@@ -280,6 +280,11 @@ ProgramsEdit addKestrova(const std::optional<std::string>& userFile,
     if (listedHacks(result) != expected) {
         return {Result::Refused, std::nullopt, kTooUnusual};
     }
+    // And a remove must give back the bytes the file had.
+    const ProgramsEdit back = removeKestrova(result, systemFile);
+    if (back.result != Result::Changed || back.file.value_or("") != text) {
+        return {Result::Refused, std::nullopt, kTooUnusual};
+    }
     return {Result::Changed, result, {}};
 }
 

@@ -2,10 +2,10 @@
 // XScreenSaver daemon on Xvfb: while the daemon runs, `kestrova --xscreensaver-add` (the link on
 // PATH) joins its list; the daemon reads the changed file and runs the packaged kestrova when
 // asked for it by its place in the list; `--xscreensaver-remove` gives back the file's bytes.
-// The daemon starts no hack as root, so a test run by root runs it as "nobody".
 #include <gtest/gtest.h>
 
 #include "tests/x11/x_session.h"
+#include "tests/x11/xscreensaver_user.h"
 
 #include <chrono>
 #include <climits>
@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 constexpr int kStartBound = 30000; // ms from the request to frames on the screen, under load
 constexpr int kEndBound = 10000;
 constexpr int kStarsSeen = 20;
-constexpr uid_t kNobody = 65534;
 
 // Two hacks of the user's own before Kestrova joins: it becomes the third.
 constexpr char kUserFile[] = "# XScreenSaver Preferences File\n"
@@ -40,13 +39,6 @@ constexpr char kUserFile[] = "# XScreenSaver Preferences File\n"
                              "\n"
                              "pointerHysteresis:\t10\n";
 constexpr int kKestrovaPlace = 3; // counted from 1, as xscreensaver-command -select counts
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class PackageUnderXScreenSaver : public ::testing::Test {
   protected:
@@ -69,13 +61,7 @@ class PackageUnderXScreenSaver : public ::testing::Test {
         std::ofstream(home + "/.config/Tavrenith/Kestrova.reg")
             << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
                "\"IPResFailures\"=dword:000003b3\n";
-        if (geteuid() == 0) {
-            fs::permissions(x.folder(), fs::perms::others_exec, fs::perm_options::add);
-            for (const auto& entry : fs::recursive_directory_iterator(home)) {
-                ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNobody), 0);
-            }
-            ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
-        }
+        ASSERT_TRUE(handToDaemonUser(x, home));
     }
     void TearDown() override {
         if (daemon.running()) {
@@ -102,44 +88,11 @@ class PackageUnderXScreenSaver : public ::testing::Test {
                 "PATH=" + root + "/usr/bin:" + root +
                     "/usr/libexec/xscreensaver:" + std::getenv("PATH")};
     }
-    std::vector<std::string> asUserArgv(const std::vector<std::string>& argv) const {
-        std::vector<std::string> all;
-        if (geteuid() == 0) {
-            all = {"setpriv", "--reuid=" + std::to_string(kNobody),
-                   "--regid=" + std::to_string(kNobody), "--clear-groups"};
-        }
-        all.insert(all.end(), argv.begin(), argv.end());
-        return all;
-    }
-    // Runs a program as the user; its exit status, and what it printed.
     int asUser(const std::vector<std::string>& argv, std::string* output = nullptr) {
-        ChildProcess tool;
-        const std::string log = x.folder() + "/command.out";
-        if (!tool.start(asUserArgv(argv), x.environment(userEnvironment()),
-                        x.folder() + "/command.log", log)) {
-            return -1;
-        }
-        const int status = tool.waitExit(10000).value_or(-2);
-        if (output != nullptr) {
-            *output = readFile(log);
-        }
-        return status;
+        return runAsDaemonUser(x, argv, userEnvironment(), output);
     }
-    int packagedKestrovas() const {
-        int count = 0;
-        DIR* processes = opendir("/proc");
-        while (dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
-            const std::string exe = std::string("/proc/") + entry->d_name + "/exe";
-            char target[PATH_MAX];
-            const ssize_t length = readlink(exe.c_str(), target, sizeof target - 1);
-            count += length > 0 && std::string(target, static_cast<size_t>(length)) == program;
-        }
-        if (processes != nullptr) {
-            closedir(processes);
-        }
-        return count;
-    }
-    std::string daemonLog() const { return readFile(x.folder() + "/xscreensaver.log"); }
+    int packagedKestrovas() const { return runningProcessesOf(program); }
+    std::string daemonLog() const { return readWholeFile(x.folder() + "/xscreensaver.log"); }
 
     XSession x;
     std::string root;
@@ -149,7 +102,7 @@ class PackageUnderXScreenSaver : public ::testing::Test {
 };
 
 TEST_F(PackageUnderXScreenSaver, AddedWhileTheDaemonRunsKestrovaIsSelectedDrawsEndsAndIsRemoved) {
-    ASSERT_TRUE(daemon.start(asUserArgv({"xscreensaver", "-no-splash", "-verbose"}),
+    ASSERT_TRUE(daemon.start(asDaemonUser({"xscreensaver", "-no-splash", "-verbose"}),
                              x.environment(userEnvironment()), x.folder() + "/xscreensaver.log"));
     ASSERT_TRUE(eventually(
         [&] {
@@ -176,7 +129,7 @@ TEST_F(PackageUnderXScreenSaver, AddedWhileTheDaemonRunsKestrovaIsSelectedDrawsE
     EXPECT_TRUE(eventually([&] { return packagedKestrovas() == 0; }, kEndBound)) << daemonLog();
 
     ASSERT_EQ(asUser({"kestrova", "--xscreensaver-remove"}, &said), 0) << said;
-    EXPECT_EQ(readFile(home + "/.xscreensaver"), kUserFile);
+    EXPECT_EQ(readWholeFile(home + "/.xscreensaver"), kUserFile);
     const std::string log = daemonLog();
     EXPECT_NE(log.find("kestrova --root"), std::string::npos) << log;
     EXPECT_EQ(log.find("crashed"), std::string::npos) << log;

@@ -6,6 +6,7 @@
 
 #include "tests/x11/swap_counter.h"
 #include "tests/x11/x_session.h"
+#include "tests/x11/xscreensaver_user.h"
 
 #include <algorithm>
 #include <chrono>
@@ -27,7 +28,6 @@ constexpr int kStartBound =
 constexpr int kEndBound = 10000;
 constexpr int kStarsSeen = 20;
 constexpr int kFramesSeen = 2; // the new hack is in its frame loop
-constexpr uid_t kNobody = 65534;
 
 using Clock = std::chrono::steady_clock;
 
@@ -50,15 +50,8 @@ class UnderXScreenSaver : public ::testing::Test {
         std::ofstream(home + "/.config/Tavrenith/Kestrova.reg")
             << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
                "\"IPResFailures\"=dword:000003b3\n";
-        if (geteuid() == 0) {
-            // The daemon's user must reach its home and the program through the session folder.
-            std::filesystem::permissions(x.folder(), std::filesystem::perms::others_exec,
-                                         std::filesystem::perm_options::add);
-            for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
-                ASSERT_EQ(chown(entry.path().c_str(), kNobody, kNobody), 0);
-            }
-            ASSERT_EQ(chown(home.c_str(), kNobody, kNobody), 0);
-        }
+        // The daemon's user must reach its home and the program through the session folder.
+        ASSERT_TRUE(handToDaemonUser(x, home));
     }
     void TearDown() override {
         if (daemon.running()) {
@@ -76,56 +69,13 @@ class UnderXScreenSaver : public ::testing::Test {
         return {"HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config", "XDG_RUNTIME_DIR=" + home,
                 "XSCREENSAVER_WINDOW="};
     }
-    std::vector<std::string> asUserArgv(const std::vector<std::string>& argv) const {
-        std::vector<std::string> all;
-        if (geteuid() == 0) {
-            all = {"setpriv", "--reuid=" + std::to_string(kNobody),
-                   "--regid=" + std::to_string(kNobody), "--clear-groups"};
-        }
-        all.insert(all.end(), argv.begin(), argv.end());
-        return all;
-    }
     int asUser(const std::vector<std::string>& argv) {
-        ChildProcess tool;
-        if (!tool.start(asUserArgv(argv), x.environment(userEnvironment()),
-                        x.folder() + "/command.log")) {
-            return -1;
-        }
-        return tool.waitExit(5000).value_or(-2);
+        return runAsDaemonUser(x, argv, userEnvironment());
     }
-    // The running copies of the session's kestrova, with the state of each ("R", "S", ...) and
-    // where it waits in the kernel, to tell a slow end from a stuck one.
     int kestrovaProcesses(std::string* states = nullptr) const {
-        int count = 0;
-        DIR* processes = opendir("/proc");
-        while (dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
-            const std::string exe = std::string("/proc/") + entry->d_name + "/exe";
-            char target[PATH_MAX];
-            const ssize_t length = readlink(exe.c_str(), target, sizeof target - 1);
-            if (length > 0 && std::string(target, static_cast<size_t>(length)) == x.programPath()) {
-                ++count;
-                if (states != nullptr) {
-                    const std::string folder = std::string("/proc/") + entry->d_name;
-                    std::ifstream stat(folder + "/stat");
-                    std::ifstream wchan(folder + "/wchan");
-                    std::string pid, name, state, waitsIn;
-                    stat >> pid >> name >> state;
-                    wchan >> waitsIn;
-                    *states += pid + " " + state + " in " + waitsIn + "\n";
-                }
-            }
-        }
-        if (processes != nullptr) {
-            closedir(processes);
-        }
-        return count;
+        return runningProcessesOf(x.programPath(), states);
     }
-    std::string daemonLog() const {
-        std::ifstream in(x.folder() + "/xscreensaver.log");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string daemonLog() const { return readWholeFile(x.folder() + "/xscreensaver.log"); }
 
     XSession x;
     std::string home;
@@ -133,7 +83,7 @@ class UnderXScreenSaver : public ::testing::Test {
 };
 
 TEST_F(UnderXScreenSaver, EachActivationStartsAndDrawsKestrovaAndEachDeactivationEndsItAtOnce) {
-    ASSERT_TRUE(daemon.start(asUserArgv({"xscreensaver", "-no-splash", "-verbose"}),
+    ASSERT_TRUE(daemon.start(asDaemonUser({"xscreensaver", "-no-splash", "-verbose"}),
                              x.environment(userEnvironment()), x.folder() + "/xscreensaver.log"));
     ASSERT_TRUE(eventually(
         [&] {

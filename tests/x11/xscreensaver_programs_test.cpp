@@ -198,6 +198,10 @@ TEST(XScreenSaverList, FilesItCannotEditSafelyAreRefusedWithTheLineToLookAt) {
          kSystemFile, false, "line 1 "},
         {"Kestrova sharing a line", "programs: \\\n  maze --root \\n GL: kestrova --root\n",
          kSystemFile, false, "line 2 "},
+        // Two backslashes end the line and join the next one to it, as the daemon reads them: the
+        // entry could go in, but not come out again as it went in.
+        {"a list ended by two backslashes", "programs: maze --root\\\\\n\nmode: one\n",
+         kSystemFile, true, "cannot change safely"},
         {"no list and no system list", std::nullopt, std::nullopt, true, "XScreenSaver"},
         {"no list and a system file without one", "lock: False\n", "*timeout: 0:10:00\n", true,
          "XScreenSaver"},
