@@ -81,6 +81,8 @@ dpkg-deb -x "$package" "$work/root"
 grep -qx 'Exec=/usr/libexec/xscreensaver/kestrova /c' \
     "$work/root/usr/share/applications/kestrova-settings.desktop" ||
     { echo "the desktop entry does not start the installed sheet"; fail=1; }
+zcat "$work/root/usr/share/man/man6/kestrova.6.gz" | sed -n 1p | grep -q "\"Kestrova ${version%-*}\"" ||
+    { echo "the man page is not of version ${version%-*}"; fail=1; }
 zcat "$work/root/usr/share/man/man6/kestrova.6.gz" | grep -q 'xscreensaver\\-add' ||
     { echo "the man page does not tell of --xscreensaver-add"; fail=1; }
 XDG_CONFIG_HOME=$work/config "$work/root/usr/bin/kestrova" --help | grep -q -- --xscreensaver-add ||
