@@ -24,7 +24,7 @@ constexpr int kStartBound = 30000; // ms from the request to frames on the scree
 constexpr int kEndBound = 10000;
 constexpr int kStarsSeen = 20;
 
-// Two hacks of the user's own before Kestrova joins: it becomes the third.
+// As xscreensaver-settings writes it, with two hacks of the user's own: Kestrova becomes the third.
 constexpr char kUserFile[] = "# XScreenSaver Preferences File\n"
                              "mode:\t\tone\n"
                              "selected:\t0\n"
@@ -35,7 +35,8 @@ constexpr char kUserFile[] = "# XScreenSaver Preferences File\n"
                              "splash:\t\tFalse\n"
                              "programs:\t\t\t\t\t\t\t\t      \\\n"
                              "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
-                             "  GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\n"
+                             "  GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+                             "\n"
                              "\n"
                              "pointerHysteresis:\t10\n";
 constexpr int kKestrovaPlace = 3; // counted from 1, as xscreensaver-command -select counts

@@ -40,19 +40,48 @@ struct FileCase {
 const std::vector<FileCase>& fileCases() {
     static const std::vector<FileCase> cases = {
         {"none", std::nullopt, kSystemList + kAfterBreak + "\n"},
-        // As xscreensaver-settings writes it: settings, the list, then more settings.
+        // As xscreensaver-settings 6.06 writes it (shortened): settings, the list with a
+        // continuation after its last entry, two blank lines, more settings.
         {"default",
          "# XScreenSaver Preferences File\n"
-         "mode:\t\trandom\n"
+         "# Written by xscreensaver-settings 6.06 for nobody on Wed Dec 16 16:50:49 2026.\n"
+         "# https://www.jwz.org/xscreensaver/\n"
+         "\n"
+         "timeout:\t0:31:00\n"
+         "mode:\t\tone\n"
          "selected:\t1\n"
+         "\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\n"
+         "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+         "  GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\\\n"
+         "\n"
+         "\n"
+         "pointerHysteresis:  10\n",
+         "# XScreenSaver Preferences File\n"
+         "# Written by xscreensaver-settings 6.06 for nobody on Wed Dec 16 16:50:49 2026.\n"
+         "# https://www.jwz.org/xscreensaver/\n"
+         "\n"
+         "timeout:\t0:31:00\n"
+         "mode:\t\tone\n"
+         "selected:\t1\n"
+         "\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\n"
+         "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
+         "  GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n" +
+             kAfterBreak +
+             "\\\n"
+             "\n"
+             "\n"
+             "pointerHysteresis:  10\n"},
+        // The list's last entry ending its line, and a line end after it.
+        {"last entry without continuation",
+         "mode:\t\trandom\n"
          "programs:\t\t\t\t\t\t\t\t      \\\n"
          "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
          "  GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n\n"
          "\n"
          "pointerHysteresis:\t10\n",
-         "# XScreenSaver Preferences File\n"
          "mode:\t\trandom\n"
-         "selected:\t1\n"
          "programs:\t\t\t\t\t\t\t\t      \\\n"
          "\t\t\t\tmaze --root\t\t\t\t    \\n\\\n"
          "  GL: \t\t\t\tsuperquadrics --root\t\t\t    \\n" +
@@ -160,6 +189,12 @@ TEST(XScreenSaverList, RemoveTakesOutEntriesWrittenByHandAnywhereInTheList) {
         {"twice", head + "  kestrova --root \\n\\\n  maze --root \\n\\\n  GL: kestrova --root\n",
          head + "  maze --root \n"},
         {"the only one", head + "  GL: kestrova --root \\n\n", "mode: one\nprograms: \n"},
+        // As xscreensaver-settings writes it back after an add: the last entry continued into a
+        // blank line.
+        {"last, as xscreensaver-settings writes it",
+         head + "  maze --root \\n\\\n" + "  GL: \t\t\t\tkestrova --root\t\t\t\t    \\n\\\n" +
+             "\n\nlock: False\n",
+         head + "  maze --root \\n\\\n\n\nlock: False\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,8 +235,8 @@ TEST(XScreenSaverList, FilesItCannotEditSafelyAreRefusedWithTheLineToLookAt) {
          kSystemFile, false, "line 2 "},
         // Two backslashes end the line and join the next one to it, as the daemon reads them: the
         // entry could go in, but not come out again as it went in.
-        {"a list ended by two backslashes", "programs: maze --root\\\\\n\nmode: one\n",
-         kSystemFile, true, "cannot change safely"},
+        {"a list ended by two backslashes", "programs: maze --root\\\\\n\nmode: one\n", kSystemFile,
+         true, "cannot change safely"},
         {"no list and no system list", std::nullopt, std::nullopt, true, "XScreenSaver"},
         {"no list and a system file without one", "lock: False\n", "*timeout: 0:10:00\n", true,
          "XScreenSaver"},
