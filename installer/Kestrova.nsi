@@ -48,6 +48,8 @@ VIAddVersionKey /LANG=1033 LegalCopyright "Copyright (C) 2025 ${PUBLISHER}"
 
 !define MUI_ABORTWARNING
 !define MUI_COMPONENTSPAGE_NODESC
+!define MUI_WELCOMEPAGE_TEXT "Setup will install ${PRODUCT}, a space screen saver, on your \
+computer.$\r$\n$\r$\nIf ${PRODUCT} is running, close it first.$\r$\n$\r$\nClick Next to continue."
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_COMPONENTS
 !define MUI_PAGE_CUSTOMFUNCTION_PRE skipFolderOnUpdate
@@ -288,12 +290,11 @@ Section "Uninstall"
         RMDir $0
     ${EndIf}
 
-    ; Only the setup's two values go; the user's settings, and so the key, stay.
+    ; Only the setup's two values go: the key stays while the user's own settings are in it.
     DeleteRegValue HKCU "${SETTINGS_KEY}" "AppDir"
     DeleteRegValue HKCU "${SETTINGS_KEY}" "InstallerFilename"
     DeleteRegKey /ifempty HKCU "${SETTINGS_KEY}"
     DeleteRegKey /ifempty HKCU "${MAKER_KEY}"
-    DeleteRegKey HKLM "${UNINSTALL_KEY}"
 
     ; This uninstaller runs from a copy in a folder of the temporary folder, which Windows removes
     ; at its next start: the copy first, then (asked for here, after it) the emptied folder.
@@ -303,4 +304,7 @@ Section "Uninstall"
         RMDir /REBOOTOK "$EXEDIR"
         SetRebootFlag false
     ${EndIf}
+
+    ; Last, so that an uninstall that stopped early can be run again from the list.
+    DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
