@@ -15,5 +15,5 @@ fi
 cmake -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j2
-cmake --build "$native" -j2 --target wine_e2e_tests
+cmake --build "$native" -j2 --target wine_e2e_tests --target wine_setup_tests
 (cd "$native" && KESTROVA_WINDOWS_BIN="$dir/bin" ctest --output-on-failure -L wine)
