@@ -2,6 +2,7 @@
 # Cross-builds the Windows programs (Kestrova.scr, weblaunch.exe, saverconfig.exe, and the tests'
 # window-probe.exe) into <windows-build>/bin, then runs the Wine tests of the native build tree
 # against them. Usage: windows-test.sh [native-build] [windows-build]
+# The Windows build makes the setup program KestrovaSetup.exe beside the three programs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:-$top/build}" && pwd)
