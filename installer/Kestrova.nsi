@@ -162,26 +162,11 @@ Section "${PRODUCT} (required)" secProgram
     SectionIn RO
     Call waitForClosedPrograms
 
+    ; The uninstaller and its entry come first, so that a setup that stops half-way can be undone
+    ; from the list.
     ClearErrors
-    SetOutPath "$SYSDIR"
-    File "${PROGRAMS}\${SAVER_FILE}"
     SetOutPath "$INSTDIR"
-    File "${PROGRAMS}\weblaunch.exe"
-    File "${PROGRAMS}\saverconfig.exe"
-    File "${HELP_PAGE}"
     WriteUninstaller "$INSTDIR\${UNINSTALLER}"
-    ${If} ${Errors}
-        Push "The files of ${PRODUCT} could not be written."
-        Call failed
-    ${EndIf}
-
-    ; The user's own values in this key are left as they are.
-    WriteRegStr HKCU "${SETTINGS_KEY}" "AppDir" "$INSTDIR"
-    WriteRegStr HKCU "${SETTINGS_KEY}" "InstallerFilename" "$EXEFILE"
-
-    CreateShortcut "${SETTINGS_LINK}" "$INSTDIR\saverconfig.exe" "" "$SYSDIR\${SAVER_FILE}" 0
-    CreateShortcut "${WEB_LINK}" "$INSTDIR\weblaunch.exe" "-homepage"
-
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
@@ -191,12 +176,33 @@ Section "${PRODUCT} (required)" secProgram
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\${UNINSTALLER}" /S'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ${If} ${Errors}
+        Push "${PRODUCT} could not be added to the installed programs."
+        Call failed
+    ${EndIf}
+
+    SetOutPath "$SYSDIR"
+    File "${PROGRAMS}\${SAVER_FILE}"
+    SetOutPath "$INSTDIR"
+    File "${PROGRAMS}\weblaunch.exe"
+    File "${PROGRAMS}\saverconfig.exe"
+    File "${HELP_PAGE}"
+    ${If} ${Errors}
+        Push "The files of ${PRODUCT} could not be written."
+        Call failed
+    ${EndIf}
+
+    ; The user's own values in this key are left as they are.
+    WriteRegStr HKCU "${SETTINGS_KEY}" "AppDir" "$INSTDIR"
+    WriteRegStr HKCU "${SETTINGS_KEY}" "InstallerFilename" "$EXEFILE"
+    CreateShortcut "${SETTINGS_LINK}" "$INSTDIR\saverconfig.exe" "" "$SYSDIR\${SAVER_FILE}" 0
+    CreateShortcut "${WEB_LINK}" "$INSTDIR\weblaunch.exe" "-homepage"
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     ${GetSize} "$SYSDIR" "/M=${SAVER_FILE} /S=0K /G=0" $3 $1 $2
     IntOp $0 $0 + $3
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
     ${If} ${Errors}
-        Push "The settings of ${PRODUCT} could not be stored."
+        Push "The settings or Start menu links of ${PRODUCT} could not be written."
         Call failed
     ${EndIf}
 SectionEnd

@@ -447,6 +447,19 @@ TEST_F(WineSetup, WhileTheSettingsAreOpenSetupAndUninstallFailAndChangeNothingTh
     EXPECT_EQ(value(kDesktopKey, "SCRNSAVE.EXE"), "C:\\windows\\system32\\Mystify.scr");
 }
 
+TEST_F(WineSetup, ASetupThatCannotWriteAFileFailsAndWhatItDidCanBeUndoneFromTheList) {
+    // A folder where the help page is to go.
+    fs::create_directories(installed("help.htm"));
+    EXPECT_NE(install(), 0);
+    ASSERT_EQ(value(kUninstallKey, "DisplayName"), "Kestrova");
+
+    fs::remove(installed("help.htm"));
+    EXPECT_EQ(uninstallAndWait(), 0);
+    EXPECT_FALSE(fs::exists(installedSaver()));
+    EXPECT_FALSE(fs::exists(installed("")));
+    EXPECT_TRUE(wine.registryValues(kUninstallKey).empty());
+}
+
 TEST_F(WineSetup, ASecondInstallKeepsTheUsersSettingsAndUpdatesTheFiles) {
     ASSERT_EQ(install(), 0);
     const std::map<std::string, uint32_t> settings = {
