@@ -114,9 +114,10 @@ FunctionEnd
 !macro NAMES_KESTROVA un
 Function ${un}namesKestrova
     ${GetFileName} $0 $1
-    GetFullPathName /SHORT $2 "$SYSDIR\${SAVER_FILE}"
+    GetFullPathName /SHORT $2 "$SYSDIR\${SAVER_FILE}" ; empty while the file is missing
     ${If} $1 == "${SAVER_FILE}"
-    ${OrIf} $0 == $2
+    ${OrIf} $2 != ""
+    ${AndIf} $0 == $2
         Push 1
     ${Else}
         Push 0
@@ -250,29 +251,10 @@ FunctionEnd
 Section "Uninstall"
     Call un.waitForClosedPrograms
 
-    ; The screen saver choice goes back to what it was, but only while it still names Kestrova.
+    ; Whether the user's screen saver is still Kestrova, asked while its file is there.
     ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
     Call un.namesKestrova
-    Pop $1
-    ${If} $1 == 1
-        ReadRegDWORD $2 HKLM "${UNINSTALL_KEY}" "SelectedScreenSaver"
-        ClearErrors
-        ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "PreviousScreenSaver"
-        ${If} ${Errors}
-            DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
-        ${Else}
-            WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $0
-        ${EndIf}
-        ${If} $2 == 1
-            ClearErrors
-            ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "PreviousScreenSaveActive"
-            ${If} ${Errors}
-                DeleteRegValue HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
-            ${Else}
-                WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" $0
-            ${EndIf}
-        ${EndIf}
-    ${EndIf}
+    Pop $R0
 
     ClearErrors
     Delete "$SYSDIR\${SAVER_FILE}"
@@ -294,6 +276,27 @@ Section "Uninstall"
     ${GetFileName} $0 $1
     ${If} $1 == "${PUBLISHER}"
         RMDir $0
+    ${EndIf}
+
+    ; The screen saver choice goes back to what it was, but only while it still names Kestrova.
+    ${If} $R0 == 1
+        ReadRegDWORD $2 HKLM "${UNINSTALL_KEY}" "SelectedScreenSaver"
+        ClearErrors
+        ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "PreviousScreenSaver"
+        ${If} ${Errors}
+            DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+        ${Else}
+            WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" $0
+        ${EndIf}
+        ${If} $2 == 1
+            ClearErrors
+            ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "PreviousScreenSaveActive"
+            ${If} ${Errors}
+                DeleteRegValue HKCU "${DESKTOP_KEY}" "ScreenSaveActive"
+            ${Else}
+                WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" $0
+            ${EndIf}
+        ${EndIf}
     ${EndIf}
 
     ; Only the setup's two values go: the key stays while the user's own settings are in it.
