@@ -2,6 +2,7 @@
 # Cross-builds the Windows programs (Kestrova.scr, weblaunch.exe, saverconfig.exe, and the tests'
 # window-probe.exe) into <windows-build>/bin, then runs the Wine tests of the native build tree
 # against them. Usage: windows-test.sh [native-build] [windows-build]
+# The Windows build makes the setup program KestrovaSetup.exe beside the three programs.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:-$top/build}" && pwd)
@@ -15,5 +16,5 @@ fi
 cmake -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j2
-cmake --build "$native" -j2 --target wine_e2e_tests
+cmake --build "$native" -j2 --target wine_e2e_tests --target wine_setup_tests
 (cd "$native" && KESTROVA_WINDOWS_BIN="$dir/bin" ctest --output-on-failure -L wine)

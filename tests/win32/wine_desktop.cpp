@@ -12,6 +12,9 @@ namespace {
 
 constexpr const char kSaverKey[] = "HKCU\\Software\\Tavrenith\\Kestrova";
 constexpr int kCommandMilliseconds = 60000;
+// Where the stand-in opener writes its target down.
+constexpr const char kOpenedTarget[] = "C:\\windows\\temp\\kestrova-opened.txt";
+constexpr const char kOpenedTargetFile[] = "/temp/kestrova-opened.txt"; // in the Windows folder
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -61,20 +64,44 @@ WineDesktop::WineDesktop() : x_(std::make_unique<XSession>("800x600x24")) {
 WineDesktop::~WineDesktop() {
     if (!prefix_.empty()) {
         run({"wineserver", "-k"});
+        std::error_code ignored;
+        fs::remove_all(prefix_ + ".fresh", ignored);
     }
+}
+
+bool WineDesktop::renewPrefix() {
+    const std::string fresh = prefix_ + ".fresh";
+    run({"wineserver", "-k"}); // which also writes the registry files out
+    std::error_code error;
+    constexpr auto kAsItIs = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+    if (!freshCopyKept_) {
+        fs::remove_all(fresh, error);
+        fs::copy(prefix_, fresh, kAsItIs, error);
+        freshCopyKept_ = !error;
+    } else {
+        fs::remove_all(prefix_, error);
+        fs::copy(fresh, prefix_, kAsItIs, error);
+    }
+    return !error && run({"wineserver", "-p"}) == 0;
 }
 
 std::vector<std::string> WineDesktop::environment() const {
     return {"DISPLAY=" + x_->name(), "WINEPREFIX=" + prefix_, "WINEDEBUG=-all",
-            "WINEDLLOVERRIDES=mscoree,mshtml=", "WINEARCH=win64"};
+            "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=", "WINEARCH=win64"};
 }
 
 bool WineDesktop::start(ChildProcess& child, const std::vector<std::string>& programAndArgs) {
-    std::vector<std::string> argv = {"wine", programs_ + "/" + programAndArgs.at(0)};
-    argv.insert(argv.end(), programAndArgs.begin() + 1, programAndArgs.end());
+    return startProgram(child, programs_ + "/" + programAndArgs.at(0),
+                        {programAndArgs.begin() + 1, programAndArgs.end()});
+}
+
+bool WineDesktop::startProgram(ChildProcess& child, const std::string& path,
+                               const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {"wine", path};
+    argv.insert(argv.end(), args.begin(), args.end());
     // Wine takes the Linux working folder as the program's current directory.
     const std::string here = fs::current_path().string();
-    fs::current_path(programs_);
+    fs::current_path(fs::path(path).parent_path());
     const bool started = child.start(argv, environment(), x_->folder() + "/wine.err");
     fs::current_path(here);
     return started;
@@ -94,9 +121,13 @@ int WineDesktop::run(const std::vector<std::string>& command, std::string* outpu
 }
 
 std::map<std::string, RegistryEntry> WineDesktop::saverKey() {
+    return registryValues(kSaverKey);
+}
+
+std::map<std::string, RegistryEntry> WineDesktop::registryValues(const std::string& key) {
     std::string text;
     std::map<std::string, RegistryEntry> values;
-    if (run({"wine", "reg", "query", kSaverKey}, &text) != 0) {
+    if (run({"wine", "reg", "query", key}, &text) != 0) {
         return values;
     }
     // Lines of the key's values: "    NAME    TYPE    DATA" (DATA may be empty).
@@ -127,6 +158,23 @@ void WineDesktop::deleteSaverKey() {
 void WineDesktop::setSaverDword(const std::string& name, uint32_t value) {
     run({"wine", "reg", "add", kSaverKey, "/v", name, "/t", "REG_DWORD", "/d",
          std::to_string(value), "/f"});
+}
+
+bool WineDesktop::recordOpens(const std::string& shellClass) {
+    std::error_code ignored;
+    fs::remove(windowsFolder() + kOpenedTargetFile, ignored);
+    return run({"wine", "reg", "add", "HKCR\\" + shellClass + "\\shell\\open\\command", "/ve", "/d",
+                std::string("C:\\windows\\system32\\cmd.exe /c echo %1> ") + kOpenedTarget,
+                "/f"}) == 0;
+}
+
+std::string WineDesktop::openedTarget() {
+    std::string target = readFile(windowsFolder() + kOpenedTargetFile);
+    while (!target.empty() &&
+           (target.back() == '\n' || target.back() == '\r' || target.back() == ' ')) {
+        target.pop_back();
+    }
+    return target;
 }
 
 Window WineDesktop::windowTitled(const char* title) {

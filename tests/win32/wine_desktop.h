@@ -29,16 +29,33 @@ class WineDesktop {
     const std::string& programFolder() const { return programs_; }
     // The prefix's Windows folder (C:\windows) as a Linux path.
     std::string windowsFolder() const { return prefix_ + "/drive_c/windows"; }
+    // The prefix's drive C: and its registry files ("system.reg", "user.reg") as Linux paths.
+    std::string driveC() const { return prefix_ + "/drive_c"; }
+    std::string registryFile(const std::string& name) const { return prefix_ + "/" + name; }
+    // For tests that each need a fresh prefix: the first call keeps a copy of the prefix as it is
+    // then (so call it before anything changes the prefix), every later call puts that copy in
+    // its place, which is much quicker than making a prefix anew.
+    bool renewPrefix();
 
     // Starts a program of the program folder under Wine, from that folder.
     bool start(ChildProcess& child, const std::vector<std::string>& programAndArgs);
+    // Starts a Windows program given by its Linux path under Wine, from the program's folder.
+    bool startProgram(ChildProcess& child, const std::string& path,
+                      const std::vector<std::string>& args);
     // Runs a Wine command to its end; its exit status, and its standard output in `output`.
     int run(const std::vector<std::string>& command, std::string* output = nullptr);
 
-    // Every value of the saver's key; empty when the key is missing.
+    // Every value of a key (or of the saver's key); empty when the key is missing.
+    std::map<std::string, RegistryEntry> registryValues(const std::string& key);
     std::map<std::string, RegistryEntry> saverKey();
     void deleteSaverKey();
     void setSaverDword(const std::string& name, uint32_t value);
+
+    // Makes the shell hand what it opens through this class (a URL scheme such as "http", or a
+    // file class such as "htmlfile") to a stand-in that writes the target down; openedTarget()
+    // gives the last one written, empty before the first.
+    bool recordOpens(const std::string& shellClass);
+    std::string openedTarget();
 
     // The X window of the top-level Windows window with this title, or None.
     Window windowTitled(const char* title);
@@ -57,6 +74,7 @@ class WineDesktop {
     std::string prefix_;
     std::string programs_;
     bool ready_ = false;
+    bool freshCopyKept_ = false;
 };
 
 // A program's exit status as the Linux side sees it: a Windows exit code of -1 reads as 255.
