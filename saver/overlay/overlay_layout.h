@@ -5,12 +5,12 @@
 
 #include <cstddef>
 
-// Pixels from one text row to the next at least: capitals and descenders take 10 of the
-// 16-pixel cell.
+// Font pixels from one text row to the next at least (screen pixels at text scale 1): capitals
+// and descenders take 10 of the 16-pixel cell.
 constexpr int kMinRowPixels = 10;
 
-// A line's middle stands at least this far below the top edge: brackets and ascenders reach 5
-// pixels above it.
+// A line's middle stands at least this many font pixels below the top edge: brackets and
+// ascenders reach 5 above it.
 constexpr int kTopRowPixels = 6;
 
 // y of a line near the top edge at `fraction`, moved down where that would cut its glyphs.
@@ -24,6 +24,10 @@ double labelLineY(int minuteOfHour);
 bool labelsOnTopLine(int minuteOfHour);
 // Characters that fit between left margin `left` (a fraction) and the same margin on the right.
 size_t rowCharacters(double left);
+
+// The text scale of the preview's title: the screen's, or less where the preview is too small
+// for its three lines at that size.
+int previewTitleScale();
 
 // One row of a text broken into rows of at most `maxChars` bytes: the whole rest when it fits,
 // else up to the last space that fits (the space is dropped), else exactly `maxChars` bytes.
