@@ -130,7 +130,10 @@ void drawOverlays() {
         object->drawOverlay();
     }
     if (screenInfo.isPreview) { // the product name over the preview picture, and nothing else
-        drawPreviewTitle();
+        const Color4 white(1, 1, 1, 1);
+        drawCentred(0.35, white, "KES");
+        drawCentred(0.5, white, "TRO");
+        drawCentred(0.65, white, "VA");
         return;
     }
     drawFrameRate();

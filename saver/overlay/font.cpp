@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 int fontAdvance = 8;
@@ -16,6 +17,8 @@ namespace {
 
 constexpr int kCellPixels = 16;
 constexpr float kCellUv = 0.0625f; // one cell of the 16 x 16 grid
+constexpr int kSmallestScreenWidth = 320;
+constexpr int kSmallestScreenHeight = 240;
 
 // Linear where texels fall one to a pixel (as text has always been drawn), nearest where a texel
 // covers a square of pixels, so that it stays a sharp square instead of blurring into its
@@ -65,8 +68,7 @@ double pixelWidth(size_t length, int scale) {
     return static_cast<double>(length) * fontAdvance * scale;
 }
 
-void drawCentredRun(double y, const Color4& colour, const char* bytes, size_t length,
-                    int scale) {
+void drawCentredRun(double y, const Color4& colour, const char* bytes, size_t length, int scale) {
     const double x = 0.5 - 0.5 * pixelWidth(length, scale) / screenInfo.clientWidth;
     drawRun(x, y, colour, bytes, length, scale);
 }
@@ -107,7 +109,9 @@ void deleteFontLists() {
 }
 
 int textScale() {
-    return screenInfo.textScale > 1 ? screenInfo.textScale : 1;
+    const int room = std::min(screenInfo.clientWidth / kSmallestScreenWidth,
+                              screenInfo.clientHeight / kSmallestScreenHeight);
+    return std::clamp(screenInfo.textScale, 1, std::max(room, 1));
 }
 
 double textPixelWidth(size_t length) {
@@ -123,11 +127,7 @@ void drawText(double x, double y, const Color4& colour, const char* text) {
 }
 
 void drawCentred(double y, const Color4& colour, const char* text) {
-    drawCentredAtScale(y, colour, text, textScale());
-}
-
-void drawCentredAtScale(double y, const Color4& colour, const char* text, int scale) {
-    drawCentredRun(y, colour, text, text == nullptr ? 0 : std::strlen(text), scale);
+    drawCentredRun(y, colour, text, text == nullptr ? 0 : std::strlen(text), textScale());
 }
 
 void drawCentredWrapped(double y, const Color4& colour, const char* text) {
@@ -146,7 +146,9 @@ void drawCentredWrapped(double y, const Color4& colour, const char* text) {
 
 bool centredWrappedFits(const char* text) {
     const size_t n = text == nullptr ? 0 : std::strlen(text);
-    const auto fits = [](size_t length) { return textPixelWidth(length) <= screenInfo.clientWidth; };
+    const auto fits = [](size_t length) {
+        return textPixelWidth(length) <= screenInfo.clientWidth;
+    };
     if (textPixelWidth(n) < screenInfo.screenWidth) {
         return fits(n);
     }

@@ -24,12 +24,13 @@ void drawCentred(double y, const Color4& colour, const char* text);
 // Centred; split at the first space from the middle on into two lines when one line would be as
 // wide as the primary screen or wider.
 void drawCentredWrapped(double y, const Color4& colour, const char* text);
-// Centred, at text scale `scale` rather than the screen's.
-void drawCentredAtScale(double y, const Color4& colour, const char* text, int scale);
 // Whether each line that drawCentredWrapped makes of `text` fits across the GL window.
 bool centredWrappedFits(const char* text);
 
-// The screen's text scale (at least 1).
+// The screen's text scale where the GL window has room for it: the window keeps at least the
+// room of the smallest screen the layout is made for (320 x 240) per step of scale, so that a
+// small window (a preview, an embedded window) on a dense display draws its text smaller rather
+// than cut off. 1 at the least.
 int textScale();
 // Screen pixels a text of `length` bytes takes across, at the screen's text scale.
 double textPixelWidth(size_t length);

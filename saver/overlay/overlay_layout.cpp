@@ -55,16 +55,6 @@ TextRow nextRow(const char* text, size_t remaining, size_t maxChars) {
     return {maxChars, maxChars};
 }
 
-int previewTitleScale() {
-    // The three lines stand 0.15 of the height apart, and "KES" is three characters wide.
-    int scale = textScale();
-    while (scale > 1 && (kMinRowPixels * scale > 0.15 * clientHeight() ||
-                         3 * fontAdvance * scale > screenInfo.clientWidth)) {
-        --scale;
-    }
-    return scale;
-}
-
 int rowCount(const char* text, size_t maxChars) {
     int rows = 0;
     forEachRow(text, maxChars, [&](const char*, size_t, int) { ++rows; });

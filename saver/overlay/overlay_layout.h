@@ -25,10 +25,6 @@ bool labelsOnTopLine(int minuteOfHour);
 // Characters that fit between left margin `left` (a fraction) and the same margin on the right.
 size_t rowCharacters(double left);
 
-// The text scale of the preview's title: the screen's, or less where the preview is too small
-// for its three lines at that size.
-int previewTitleScale();
-
 // One row of a text broken into rows of at most `maxChars` bytes: the whole rest when it fits,
 // else up to the last space that fits (the space is dropped), else exactly `maxChars` bytes.
 struct TextRow {

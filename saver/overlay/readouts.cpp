@@ -131,13 +131,6 @@ void drawHardwareNotes() {
     }
 }
 
-void drawPreviewTitle() {
-    const int scale = previewTitleScale();
-    drawCentredAtScale(0.35, kWhite, "KES", scale);
-    drawCentredAtScale(0.5, kWhite, "TRO", scale);
-    drawCentredAtScale(0.65, kWhite, "VA", scale);
-}
-
 void drawChannelLabel() {
     if (ShowTextOverlays.value != 1) {
         return;

@@ -1,8 +1,7 @@
 // The text over the scene that makes it look like a live feed: the feed label (feed, channel and a
 // running time stamp) in one bottom corner, the channel label in the other, the frame rate at the
 // top right, the hardware notes of the first starts, and the log lines of the connection sequence.
-// Drawn in the overlay pass, never in preview (which has only its title); everything is
-// recomputed every frame.
+// Drawn in the overlay pass, never in preview; everything is recomputed every frame.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +10,6 @@
 extern double logLineY; // where the next log line goes
 
 void drawFrameRate();
-// The product's name in three centred lines over the preview picture.
-void drawPreviewTitle();
 void drawHardwareNotes();
 void drawChannelLabel();
 void drawFeedLabel();
