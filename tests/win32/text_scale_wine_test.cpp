@@ -7,12 +7,15 @@
 #include "tests/win32/wine_desktop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -239,7 +242,22 @@ bool sceneHeldBack(const Picture& picture) {
 }
 
 // The channel label at 96 DPI on this 800 x 600 screen before text could be scaled.
-constexpr uint64_t kUnscaledLabelChecksum = 0;
+constexpr uint64_t kUnscaledLabelChecksum = 0x37d8b3519de1d2a7ULL;
+
+// The labels move to the top line in minutes 0, 15, 30 and 45 of the local time. A run that would
+// start in such a minute or the one before waits until it has passed, so that its screenshot
+// finds the channel label on the bottom line.
+void waitForABottomLineMinute() {
+    for (;;) {
+        const std::time_t now = std::time(nullptr);
+        const std::tm* local = std::localtime(&now);
+        const int minute = local != nullptr ? local->tm_min % 15 : 5;
+        if (minute != 14 && minute != 0) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+    }
+}
 
 class WineTextScale : public ::testing::Test {
   protected:
@@ -271,6 +289,7 @@ class WineTextScale : public ::testing::Test {
     std::optional<Picture> screenshotDuringTheLog() {
         for (int attempt = 0; attempt < 3; ++attempt) {
             wine.deleteSaverKey(); // the log, and the notes of a first start
+            waitForABottomLineMinute();
             const std::string shot = wine.programFolder() + "/ksv_screenshot_000.bmp";
             fs::remove(shot);
             ChildProcess saver;

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -76,6 +78,18 @@ uint64_t checksum(const Crop& crop) {
     return hash;
 }
 
+// The labels move to the top line in minutes 0, 15, 30 and 45 of the local time: the saver runs
+// in a time zone a few minutes off UTC in which the minute is 7 past a quarter now, so that the
+// channel label stands on the bottom line for the next seven minutes.
+std::string zoneAwayFromQuarterHours() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* utc = std::gmtime(&now);
+    const int ahead = ((7 - (utc != nullptr ? utc->tm_min : 0) % 15) + 15) % 15;
+    char zone[32];
+    std::snprintf(zone, sizeof zone, "TZ=XST-0:%02d", ahead); // local = UTC + ahead minutes
+    return zone;
+}
+
 class TextScaleOnX : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -95,7 +109,7 @@ class TextScaleOnX : public ::testing::Test {
         std::vector<std::string> args = switches;
         args.push_back("/s");
         ChildProcess saver;
-        EXPECT_TRUE(x.startSaver(saver, args));
+        EXPECT_TRUE(x.startSaver(saver, args, {zoneAwayFromQuarterHours()}));
         Crop label;
         const Window root = DefaultRootWindow(x.display());
         EXPECT_TRUE(eventually(
