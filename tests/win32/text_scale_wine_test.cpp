@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/win32/wine_desktop.h"
+#include "tests/x11/channel_label.h"
 
 #include <algorithm>
 #include <chrono>
@@ -181,52 +182,9 @@ std::optional<Picture> readBmp(const std::string& path) {
     return picture;
 }
 
-constexpr uint32_t kBright = 60; // a glyph's pixels, well above the font's near-black
-
-bool bright(uint32_t pixel) {
-    return (pixel >> 16 & 0xff) > kBright || (pixel >> 8 & 0xff) > kBright ||
-           (pixel & 0xff) > kBright;
-}
-
-// The box of the glyphs' bright pixels in the bottom eleventh of the picture, where only the
-// channel label stands while the connection log runs over a black scene, and its pixels.
-struct Label {
-    int left = 0, top = 0, width = 0, height = 0;
-    std::vector<uint32_t> rgb;
-    uint32_t at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-
-Label channelLabel(const Picture& picture) {
-    int left = picture.width, top = picture.height, right = -1, bottom = -1;
-    for (int y = picture.height * 10 / 11; y < picture.height; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
-            if (bright(picture.at(x, y))) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    Label label;
-    if (right < 0) {
-        return label;
-    }
-    label = {left, top, right - left + 1, bottom - top + 1, {}};
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            label.rgb.push_back(picture.at(x, y));
-        }
-    }
-    return label;
-}
-
-uint64_t checksum(const Label& label) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const uint32_t pixel : label.rgb) {
-        hash = (hash ^ pixel) * 0x100000001b3ULL;
-    }
-    return hash;
+LabelCrop channelLabelOf(const Picture& picture) {
+    return channelLabel(picture.width, picture.height,
+                        [&](int x, int y) { return picture.at(x, y); });
 }
 
 // Whether the middle of the picture is black: the scene is still held back behind the log.
@@ -332,7 +290,7 @@ TEST_F(WineTextScale, At192DpiTheScreenshotFillsTheScreenAndTheTextIsTwiceAsLarg
     ASSERT_TRUE(unscaled.has_value());
     EXPECT_EQ(unscaled->width, kScreenWidth);
     EXPECT_EQ(unscaled->height, kScreenHeight);
-    const Label label = channelLabel(*unscaled);
+    const LabelCrop label = channelLabelOf(*unscaled);
     ASSERT_GT(label.width, 0);
     char text[24];
     std::snprintf(text, sizeof text, "0x%016llx", static_cast<unsigned long long>(checksum(label)));
@@ -347,16 +305,10 @@ TEST_F(WineTextScale, At192DpiTheScreenshotFillsTheScreenAndTheTextIsTwiceAsLarg
     // The whole physical screen, not the half a program unaware of the scale would be shown.
     EXPECT_EQ(scaled->width, kScreenWidth);
     EXPECT_EQ(scaled->height, kScreenHeight);
-    const Label doubled = channelLabel(*scaled);
-    ASSERT_EQ(doubled.width, 2 * label.width);
-    ASSERT_EQ(doubled.height, 2 * label.height); // the capitals twice as tall
-    int differing = 0;
-    for (int y = 0; y < doubled.height; ++y) {
-        for (int x = 0; x < doubled.width; ++x) {
-            differing += doubled.at(x, y) != label.at(x / 2, y / 2) ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(differing, 0); // every font pixel a sharp 2 x 2 square
+    const LabelCrop doubled = channelLabelOf(*scaled);
+    EXPECT_EQ(doubled.width, 2 * label.width);
+    EXPECT_EQ(doubled.height, 2 * label.height);    // the capitals twice as tall
+    EXPECT_EQ(pixelsNotDoubled(doubled, label), 0); // every font pixel a sharp 2 x 2 square
     EXPECT_LE(doubled.left + doubled.width, kScreenWidth);
 }
 

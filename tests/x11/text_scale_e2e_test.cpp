@@ -3,6 +3,7 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
+#include "tests/x11/channel_label.h"
 #include "tests/x11/x_session.h"
 
 #include <algorithm>
@@ -26,58 +27,6 @@ constexpr int kUnscaledLabelTop = 457;
 constexpr int kUnscaledLabelWidth = 167;
 constexpr int kUnscaledLabelHeight = 10; // capitals, and the rows the font picture blurs into
 constexpr uint64_t kUnscaledLabelChecksum = 0x37d8b3519de1d2a7ULL;
-constexpr unsigned kBright = 60; // a glyph's pixels, well above the font's near-black
-
-struct Crop {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned long> rgb;
-    unsigned long at(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
-};
-
-bool bright(unsigned long pixel) {
-    return ((pixel >> 16) & 0xff) > kBright || ((pixel >> 8) & 0xff) > kBright ||
-           (pixel & 0xff) > kBright;
-}
-
-// The box of the glyphs' bright pixels in the bottom eleventh of the screen, where only the
-// channel label stands while the connection log runs over a black scene (a hardware note's second
-// line reaches down to just above it on small screens), and every pixel in that box.
-Crop channelLabel(const WindowPixels& screen) {
-    int left = screen.width, top = screen.height, right = -1, bottom = -1;
-    for (int y = screen.height * 10 / 11; y < screen.height; ++y) {
-        for (int x = 0; x < screen.width; ++x) {
-            if (bright(screen.at(x, y))) {
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    Crop crop;
-    if (right < 0) {
-        return crop;
-    }
-    crop = {left, top, right - left + 1, bottom - top + 1, {}};
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = left; x <= right; ++x) {
-            crop.rgb.push_back(screen.at(x, y));
-        }
-    }
-    return crop;
-}
-
-uint64_t checksum(const Crop& crop) {
-    uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const unsigned long pixel : crop.rgb) {
-        hash = (hash ^ pixel) * 0x100000001b3ULL;
-    }
-    return hash;
-}
-
 // The labels move to the top line in minutes 0, 15, 30 and 45 of the local time: the saver runs
 // in a time zone a few minutes off UTC in which the minute is 7 past a quarter now, so that the
 // channel label stands on the bottom line for the next seven minutes.
@@ -105,16 +54,19 @@ class TextScaleOnX : public ::testing::Test {
 
     // Starts the full-screen saver, reads the channel label off the root window once it is
     // drawn, and ends the saver with a key.
-    Crop labelOfARun(const std::vector<std::string>& switches) {
+    LabelCrop labelOfARun(const std::vector<std::string>& switches) {
         std::vector<std::string> args = switches;
         args.push_back("/s");
         ChildProcess saver;
         EXPECT_TRUE(x.startSaver(saver, args, {zoneAwayFromQuarterHours()}));
-        Crop label;
+        LabelCrop label;
         const Window root = DefaultRootWindow(x.display());
         EXPECT_TRUE(eventually(
             [&] {
-                label = channelLabel(readWindowPixels(x.display(), root));
+                const WindowPixels screen = readWindowPixels(x.display(), root);
+                label = channelLabel(screen.width, screen.height, [&](int column, int row) {
+                    return static_cast<uint32_t>(screen.at(column, row));
+                });
                 return label.width > 0;
             },
             kQuickly))
@@ -127,7 +79,7 @@ class TextScaleOnX : public ::testing::Test {
     XSession x{"640x480x24"};
 };
 
-void expectUnscaled(const Crop& label) {
+void expectUnscaled(const LabelCrop& label) {
     EXPECT_EQ(label.left, kUnscaledLabelLeft);
     EXPECT_EQ(label.top, kUnscaledLabelTop);
     EXPECT_EQ(label.width, kUnscaledLabelWidth);
@@ -137,28 +89,22 @@ void expectUnscaled(const Crop& label) {
     EXPECT_EQ(checksum(label), kUnscaledLabelChecksum) << "the label's pixels hash to " << text;
 }
 
-// Every pixel of `label` is a 2 x 2 square of the unscaled label's pixel.
-void expectDoubled(const Crop& label, const Crop& unscaled) {
-    ASSERT_EQ(label.width, 2 * unscaled.width);
-    ASSERT_EQ(label.height, 2 * unscaled.height);
-    int differing = 0;
-    for (int y = 0; y < label.height; ++y) {
-        for (int x = 0; x < label.width; ++x) {
-            differing += label.at(x, y) != unscaled.at(x / 2, y / 2) ? 1 : 0;
-        }
-    }
-    EXPECT_EQ(differing, 0);
-    // Still inside the screen with its margin.
+// Every pixel of `label` is a 2 x 2 square of the unscaled label's pixel, and it stays inside the
+// screen with its margin.
+void expectDoubled(const LabelCrop& label, const LabelCrop& unscaled) {
+    EXPECT_EQ(label.width, 2 * unscaled.width);
+    EXPECT_EQ(label.height, 2 * unscaled.height);
+    EXPECT_EQ(pixelsNotDoubled(label, unscaled), 0);
     EXPECT_LE(label.left + label.width, kWidth - 0.01 * kWidth + 1);
     EXPECT_LT(label.top + label.height, kHeight);
 }
 
 TEST_F(TextScaleOnX, WithoutXftDpiTheTextIsAsItWasAndAt192DpiItIsTwiceAsLarge) {
-    const Crop unscaled = labelOfARun({});
+    const LabelCrop unscaled = labelOfARun({});
     expectUnscaled(unscaled);
 
     mergeResources("Xft.dpi: 192\n");
-    const Crop scaled = labelOfARun({});
+    const LabelCrop scaled = labelOfARun({});
     expectDoubled(scaled, unscaled);
 
     // The run switch wins over the desktop's value.
@@ -167,7 +113,7 @@ TEST_F(TextScaleOnX, WithoutXftDpiTheTextIsAsItWasAndAt192DpiItIsTwiceAsLarge) {
 
 TEST_F(TextScaleOnX, TheSwitchScalesTheTextOnAnUnscaledDesktop) {
     mergeResources("Xft.dpi: 120\n"); // 125 %: nearer 96 than 192
-    const Crop unscaled = labelOfARun({});
+    const LabelCrop unscaled = labelOfARun({});
     expectUnscaled(unscaled);
     expectDoubled(labelOfARun({"--text-scale=2"}), unscaled);
 }
