@@ -187,10 +187,11 @@ LabelCrop channelLabelOf(const Picture& picture) {
                         [&](int x, int y) { return picture.at(x, y); });
 }
 
-// Whether the middle of the picture is black: the scene is still held back behind the log.
+// Whether the scene is still held back behind the log: the left half of the bottom line, where
+// the feed label and stars come once it has finished, is black.
 bool sceneHeldBack(const Picture& picture) {
-    for (int y = picture.height * 2 / 5; y < picture.height * 7 / 10; ++y) {
-        for (int x = 0; x < picture.width; ++x) {
+    for (int y = picture.height * 10 / 11; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width / 2; ++x) {
             if (picture.at(x, y) != 0) {
                 return false;
             }
