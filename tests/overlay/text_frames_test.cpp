@@ -164,14 +164,25 @@ Box litBox(const Frame& frame, double x0, double y0, double x1, double y1) {
     return box;
 }
 
+struct ScaledPair {
+    const char* name;
+    const char* unscaled; // --size of the run at text scale 1
+    const char* scaled;   // twice as large each way, at text scale 2
+};
+
+class ScaledText : public ::testing::TestWithParam<ScaledPair> {};
+
 // A window twice as large each way at text scale 2 shows the same text at the same fractions, each
 // font pixel now a square of 2 x 2 screen pixels of exactly its colour: twice the size and as
 // sharp.
-TEST(ScaledText, IsTheUnscaledTextWithEveryPixelDoubled) {
-    const std::vector<Frame> small =
-        render("--size 640x480 --seed 4 --frames 60 --every 60", scratchFolder("small"));
-    const std::vector<Frame> large = render(
-        "--size 1280x960 --seed 4 --frames 60 --every 60 --text-scale 2", scratchFolder("large"));
+TEST_P(ScaledText, IsTheUnscaledTextWithEveryPixelDoubled) {
+    const ScaledPair& pair = GetParam();
+    const std::string common = " --seed 4 --frames 60 --every 60";
+    const std::vector<Frame> small = render(std::string("--size ") + pair.unscaled + common,
+                                            scratchFolder(std::string(pair.name) + "-small"));
+    const std::vector<Frame> large =
+        render(std::string("--size ") + pair.scaled + common + " --text-scale 2",
+               scratchFolder(std::string(pair.name) + "-large"));
     ASSERT_EQ(small.size(), 1U);
     ASSERT_EQ(large.size(), 1U);
     const struct {
@@ -190,9 +201,12 @@ TEST(ScaledText, IsTheUnscaledTextWithEveryPixelDoubled) {
         EXPECT_GE(one.height(), 8); // capitals are 8 font pixels tall
         EXPECT_EQ(two.width(), 2 * one.width());
         EXPECT_EQ(two.height(), 2 * one.height());
+        // Inside the window with the margins the fractions give.
+        EXPECT_LE(two.right, large[0].width - 1);
+        EXPECT_LE(two.bottom, large[0].height - 1);
         int differing = 0;
-        for (int y = 0; y < two.height(); ++y) {
-            for (int x = 0; x < two.width(); ++x) {
+        for (int y = 0; y < two.height() && y / 2 < one.height(); ++y) {
+            for (int x = 0; x < two.width() && x / 2 < one.width(); ++x) {
                 const unsigned char* doubled = large[0].at(two.left + x, two.top + y);
                 const unsigned char* original = small[0].at(one.left + x / 2, one.top + y / 2);
                 differing += std::equal(doubled, doubled + 3, original) ? 0 : 1;
@@ -200,8 +214,28 @@ TEST(ScaledText, IsTheUnscaledTextWithEveryPixelDoubled) {
         }
         EXPECT_EQ(differing, 0);
     }
-    fs::remove_all(scratchFolder("small"));
-    fs::remove_all(scratchFolder("large"));
+    fs::remove_all(scratchFolder(std::string(pair.name) + "-small"));
+    fs::remove_all(scratchFolder(std::string(pair.name) + "-large"));
+}
+
+constexpr ScaledPair kScaledPairs[] = {
+    {"to1280x960", "640x480", "1280x960"},
+    {"to3840x2160", "1920x1080", "3840x2160"},
+};
+
+INSTANTIATE_TEST_SUITE_P(TwiceAsLarge, ScaledText, ::testing::ValuesIn(kScaledPairs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A preview too small for its title at the screen's scale keeps the title as it always was.
+TEST(SmallPreview, DrawsItsTitleAtScaleOneWhateverTheScreenAsks) {
+    const RenderRun& preview = kRuns[std::size(kRuns) - 1];
+    ASSERT_STREQ(preview.name, "preview152");
+    const fs::path top = scratchFolder("small-preview");
+    const std::vector<Frame> frames =
+        render(std::string(preview.arguments) + " --text-scale 2", top);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(checksum(frames), preview.checksum);
+    fs::remove_all(top);
 }
 
 } // namespace
