@@ -1,7 +1,12 @@
 // The product's fixed values, in one place.
 #pragma once
 
+#include <string>
+
 constexpr const char kProductName[] = "Kestrova";
+// The saver's program file, bare (no folder): "Kestrova.scr", what the shell's "config" verb is
+// applied to.
+std::string saverFileName();
 
 // Home page, opened by weblaunch and the configuration sheet's web link (ends in a slash).
 constexpr const char kHomePageAddress[] = "http://www.tavrenith.example/kestrova/";

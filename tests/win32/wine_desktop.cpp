@@ -27,6 +27,11 @@ std::string WineDesktop::windowsPrograms() {
     return folder != nullptr ? folder : "";
 }
 
+std::string WineDesktop::testPrograms() {
+    const std::string bin = windowsPrograms();
+    return bin.empty() ? "" : (fs::path(bin).parent_path() / "test-programs").string();
+}
+
 WineDesktop& WineDesktop::get() {
     static WineDesktop desktop;
     return desktop;
@@ -43,10 +48,11 @@ WineDesktop::WineDesktop() : x_(std::make_unique<XSession>("800x600x24")) {
     fs::remove_all(prefix_, ignored);
     programs_ = x_->folder() + "/programs";
     fs::create_directories(programs_, ignored);
-    for (const char* name :
-         {"Kestrova.scr", "weblaunch.exe", "saverconfig.exe", "window-probe.exe"}) {
+    for (const char* name : {"Kestrova.scr", "weblaunch.exe", "saverconfig.exe"}) {
         fs::copy_file(bin / name, fs::path(programs_) / name, ignored);
     }
+    fs::copy_file(fs::path(testPrograms()) / "window-probe.exe",
+                  fs::path(programs_) / "window-probe.exe", ignored);
     // The server stays up for the whole run, so each program starts in about a second.
     fs::create_directories(prefix_, ignored);
     run({"wineserver", "-p"});

@@ -19,6 +19,8 @@ class WineDesktop {
   public:
     // The folder with the cross-built programs, from KESTROVA_WINDOWS_BIN; empty when not set.
     static std::string windowsPrograms();
+    // The tests' own Windows helpers (window-probe.exe, ...): test-programs beside that folder.
+    static std::string testPrograms();
     // Made at first use, kept until the test program ends.
     static WineDesktop& get();
     ~WineDesktop();
@@ -27,6 +29,8 @@ class WineDesktop {
     XSession& x() { return *x_; }
     // The folder the programs run from (screenshots land here).
     const std::string& programFolder() const { return programs_; }
+    // window-probe.exe in the program folder.
+    std::string probe() const { return programs_ + "/window-probe.exe"; }
     // The prefix's Windows folder (C:\windows) as a Linux path.
     std::string windowsFolder() const { return prefix_ + "/drive_c/windows"; }
 
