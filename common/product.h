@@ -13,7 +13,8 @@ constexpr const char kHomePageAddress[] = "http://www.tavrenith.example/kestrova
 // The same page for installs that came through an affiliate: one integer placeholder.
 constexpr const char kAffiliateHomePageFormat[] = "http://www.tavrenith.example/kestrova/?aff=%d";
 
-constexpr const char kContactEmailAddress[] = "kestrova@tavrenith.example";
+// Short enough for the sheet's 88-unit e-mail control in the Windows dialog font.
+constexpr const char kContactEmailAddress[] = "kv@tavrenith.example";
 constexpr const char kWebAddress[] = "www.tavrenith.example";
 constexpr const char kOwnershipNotice[] = "Copyright (C) 2025 Tavrenith. All rights reserved.";
 

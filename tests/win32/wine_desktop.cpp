@@ -139,32 +139,6 @@ Window WineDesktop::windowTitled(const char* title) {
     return x_->topLevel(title);
 }
 
-std::vector<Window> WineDesktop::allWindows() {
-    std::vector<Window> found;
-    std::vector<Window> pending = {DefaultRootWindow(x_->display())};
-    while (!pending.empty()) {
-        const Window window = pending.back();
-        pending.pop_back();
-        for (const Window child : x_->children(window)) {
-            found.push_back(child);
-            pending.push_back(child);
-        }
-    }
-    return found;
-}
-
-int WineDesktop::litPixelsOfWindowsSized(int width, int height) {
-    int most = -1;
-    for (const Window window : allWindows()) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(x_->display(), window, &attributes) != 0 &&
-            attributes.width == width && attributes.height == height) {
-            most = std::max(most, x_->litPixels(window));
-        }
-    }
-    return most;
-}
-
 bool WineDesktop::typeKey(Window window, const std::string& key) {
     // The window may be between two states of its own for a moment: try again until it takes
     // the focus.

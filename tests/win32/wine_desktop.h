@@ -46,16 +46,12 @@ class WineDesktop {
 
     // The X window of the top-level Windows window with this title, or None.
     Window windowTitled(const char* title);
-    // Most lit pixels in any X window of this size (by default the screen's): where Wine shows a
-    // GL window (its own surface, or the top-level window it is copied into).
-    int litPixelsOfWindowsSized(int width = 800, int height = 600);
     // Gives the window the keyboard and types the key (xdotool names).
     bool typeKey(Window window, const std::string& key);
 
   private:
     WineDesktop();
     std::vector<std::string> environment() const;
-    std::vector<Window> allWindows();
 
     std::unique_ptr<XSession> x_;
     std::string prefix_;
