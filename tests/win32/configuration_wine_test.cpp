@@ -262,7 +262,8 @@ TEST_F(SheetPaths, WeblaunchOpensTheHomePageOrTheAffiliatesWhateverTheValuesType
         std::string data;
         std::string address;
     };
-    const std::string longName = std::string(1000, 'k') + "5.exe"; // more than 1000 bytes
+    // More than 1000 bytes, though its first 999 would name affiliate 3.
+    const std::string longName = std::string(994, 'k') + "3.exe" + "padding";
     const std::vector<Case> cases = {
         {"no key", "", "", kHomePage},
         {"a name without digits", "REG_SZ", "setup.exe", kHomePage},
@@ -288,6 +289,9 @@ TEST_F(SheetPaths, WeblaunchOpensTheHomePageOrTheAffiliatesWhateverTheValuesType
         EXPECT_EQ(launcher.waitExit(kStarted), 0);
         EXPECT_EQ(waitOpened(), c.address);
         // Read only: a missing key stays missing, a present one unchanged.
+        if (*c.type == '\0') {
+            EXPECT_NE(wine.run({"wine", "reg", "query", kKey}), 0) << "the key was made";
+        }
         const auto after = wine.saverKey();
         EXPECT_EQ(after.size(), before.size());
         for (const auto& [name, entry] : before) {
