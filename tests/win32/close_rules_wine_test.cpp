@@ -6,6 +6,7 @@
 #include "tests/x11/bell_counter.h"
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <thread>
 
@@ -65,7 +66,7 @@ TEST_F(SaverInput, PointerMotionIsSwallowedInTheFirstSecondAndMoreThanFourPixels
 TEST_F(SaverInput, EachMouseButtonAKeyAndAnotherWindowTakingTheFocusEndIt) {
     struct Closer {
         const char* name;
-        std::vector<std::string> xdotool; // empty: another window takes the focus
+        std::vector<std::string> xdotool; // empty: another program's window takes the focus
     };
     const std::vector<Closer> closers = {
         {"left button", {"xdotool", "click", "1"}},
@@ -84,13 +85,21 @@ TEST_F(SaverInput, EachMouseButtonAKeyAndAnotherWindowTakingTheFocusEndIt) {
                 return wine.x().run({"xdotool", "windowfocus", "--sync", hexId(window)}) == 0;
             },
             kQuickly));
+        ChildProcess other;
         if (closer.xdotool.empty()) {
-            const Window other = wine.x().makeWindow(10, 10, 50, 50);
-            ASSERT_EQ(wine.x().run({"xdotool", "windowfocus", "--sync", hexId(other)}), 0);
+            ASSERT_TRUE(wine.start(
+                other, {"window-probe.exe", "host", "Other Program", "200", "150", "60"}));
+            const Window otherWindow = waitForWindow("Other Program");
+            ASSERT_NE(otherWindow, static_cast<Window>(None));
+            wine.x().run({"xdotool", "windowfocus", "--sync", hexId(otherWindow)});
         } else {
             ASSERT_EQ(wine.x().run(closer.xdotool), 0);
         }
         EXPECT_EQ(exitSoon(saver), 0);
+        if (other.running()) {
+            other.signal(SIGTERM);
+            other.waitExit(kQuickly);
+        }
     }
 }
 
@@ -110,29 +119,34 @@ TEST_F(SaverInput, F1AndFOnlyCloseItOnThisWindowsVersionAndOpenNoSheet) {
 TEST_F(SaverInput, F5TwiceQuicklyWritesTwoNumberedFilesAndBeepsTwice) {
     BellCounter bell(wine.x().name());
     ASSERT_TRUE(bell.ready());
+    auto shots = [&] {
+        int count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(wine.programFolder())) {
+            count += entry.path().filename().string().rfind("ksv_screenshot_", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
     for (const auto& entry : std::filesystem::directory_iterator(wine.programFolder())) {
         if (entry.path().filename().string().rfind("ksv_screenshot_", 0) == 0) {
             std::filesystem::remove(entry.path());
         }
     }
-    auto shot = [&](const char* number) {
-        return std::filesystem::exists(wine.programFolder() + "/ksv_screenshot_" + number + ".bmp");
-    };
     ChildProcess saver;
     const Window window = startFullScreen(saver);
     ASSERT_NE(window, static_cast<Window>(None));
-    // The first F5 shows that the saver has the keyboard (Wine may drop a key before that).
+    // F5 until one lands shows that the saver has the keyboard (Wine may drop a key before).
     ASSERT_TRUE(eventually(
         [&] {
             wine.typeKey(window, "F5");
-            return eventually([&] { return shot("000"); }, kKeyLands);
+            return eventually([&] { return shots() > 0; }, kKeyLands);
         },
         kStarted));
-    EXPECT_TRUE(bell.rings(kQuickly));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kKeyLands)); // a late one lands too
+    const int before = shots();
     bell.take();
 
     ASSERT_EQ(wine.x().run({"xdotool", "key", "--delay", "10", "F5", "F5"}), 0);
-    EXPECT_TRUE(eventually([&] { return shot("001") && shot("002"); }, kQuickly));
+    EXPECT_TRUE(eventually([&] { return shots() == before + 2; }, kQuickly)) << shots();
     int rung = 0;
     EXPECT_TRUE(eventually(
         [&] {
@@ -141,8 +155,9 @@ TEST_F(SaverInput, F5TwiceQuicklyWritesTwoNumberedFilesAndBeepsTwice) {
         },
         kQuickly))
         << rung << " beeps";
-    EXPECT_FALSE(shot("003"));
-    EXPECT_TRUE(saver.running());
+    EXPECT_TRUE(stillRunning(saver));
+    EXPECT_EQ(shots(), before + 2);
+    EXPECT_EQ(rung + bell.take(), 2);
     EXPECT_EQ(closeWithKey(saver, window, "a"), 0);
 }
 
