@@ -21,10 +21,10 @@ HGLRC glContext = nullptr;
 
 void createContext() {
     // The picture goes through the saver window's device context, which this window covers
-    // exactly. Wine shows OpenGL drawn into a top-level window, but never copies a GL child
-    // window into its parent, so a child's own context would stay off screen there; on Windows
-    // the two give the same picture, as the saver window does not clip its children. This
-    // window still owns the context, draws every frame from its paint message and ends it all.
+    // exactly. Wine (8) shows OpenGL drawn into a top-level window but loses what it copies out
+    // of a GL child window, so a child's own context would stay off screen there; on Windows the
+    // two give the same picture, as the saver window does not clip its children. This window
+    // still owns the context, draws every frame from its paint message and ends it all.
     glDevice = GetDC(saverWindow); // that class has its own device context: kept for the run
     PIXELFORMATDESCRIPTOR format{};
     format.nSize = sizeof format; // 40
