@@ -104,6 +104,11 @@ int runPreview(HWND parent) {
 }
 
 int runConfiguration(HWND parent) {
+    if (parent != nullptr && !IsWindow(parent)) {
+        // A handle that names no window (its window closed in the meantime) cannot be the
+        // dialog's parent: the sheet still opens, on its own, as on Linux.
+        parent = nullptr;
+    }
     if (RegisterDialogClasses(saverInstance)) {
         DialogBoxParamA(saverInstance, MAKEINTRESOURCEA(kConfigureDialogTemplate), parent,
                         ScreenSaverConfigureDialog, 0);

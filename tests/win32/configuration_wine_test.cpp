@@ -171,7 +171,7 @@ TEST_F(SheetPaths, EachLinkTextFitsItsControlInThePagesFont) {
     closeSheet(sheet);
 }
 
-TEST_F(SheetPaths, EachCommandLineOfTheConfigurationModeOpensTheSheetWithoutAnOwner) {
+TEST_F(SheetPaths, EachConfigurationCommandLineOpensTheSheetWithoutAnOwner) {
     ChildProcess host;
     ASSERT_TRUE(
         wine.start(host, {"window-probe.exe", "host", "Display Settings", "300", "200", "600"}));
@@ -181,26 +181,26 @@ TEST_F(SheetPaths, EachCommandLineOfTheConfigurationModeOpensTheSheetWithoutAnOw
     handle = handle.substr(0, handle.find_first_of("\r\n"));
     ASSERT_FALSE(handle.empty());
 
-    struct Case {
-        std::vector<std::string> arguments;
-        bool shown;
-    };
-    const std::vector<Case> cases = {
-        {{"/c:" + handle}, true},
-        {{"/c:"}, true},
-        {{}, true},
+    const std::vector<std::vector<std::string>> commandLines = {
+        {"/c:" + handle},
+        {"/c:"}, // no handle: the foreground window is the parent
+        {},
+        {"/c:123457"}, // names no window: the sheet opens on its own all the same
     };
     int starts = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments.empty() ? "no argument" : c.arguments[0]);
+    for (const std::vector<std::string>& arguments : commandLines) {
+        SCOPED_TRACE(arguments.empty() ? "no argument" : arguments[0]);
         ChildProcess sheet;
-        ASSERT_TRUE(openSheet(sheet, c.arguments));
+        ASSERT_TRUE(openSheet(sheet, arguments));
         ++starts;
         EXPECT_EQ(stored("UCC"), "0x" + std::to_string(starts));
         // No owner: the window that asked for it stays usable.
         std::string owner;
         EXPECT_EQ(probe({kSheetTitle, "owner"}, &owner), 0);
         EXPECT_EQ(owner.substr(0, owner.find_first_of("\r\n")), "0");
+        std::string enabled;
+        EXPECT_EQ(probe({"Display Settings", "enabled"}, &enabled), 0);
+        EXPECT_EQ(enabled.substr(0, 1), "1");
         closeSheet(sheet);
     }
     host.signal(SIGTERM);

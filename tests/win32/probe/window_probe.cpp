@@ -8,6 +8,7 @@
 //   TITLE tabs             the text of each tab of the window's tab control, one a line
 //   TITLE owner            the window's owner handle in decimal (0 for none)
 //   TITLE handle           the window's own handle in decimal
+//   TITLE enabled          1 when the window takes input, 0 when it is disabled
 //   TITLE post MSG W L     posts a message (numbers in decimal, L may be negative)
 //   TITLE fit SAVER        for each link control (1011, 1012): "<id> <text width> <client width>",
 //                          the text measured in the font of page template 119 of SAVER
@@ -231,6 +232,11 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(command, "tabs") == 0) {
         return printTabs(window);
+    }
+    if (std::strcmp(command, "enabled") == 0) {
+        std::printf("%d\n", IsWindowEnabled(window) ? 1 : 0);
+        std::fflush(stdout);
+        return 0;
     }
     if (std::strcmp(command, "handle") == 0) {
         printHandle(window);
