@@ -1,14 +1,20 @@
 // The product's fixed values, in one place.
 #pragma once
 
+#include <string>
+
 constexpr const char kProductName[] = "Kestrova";
+// The saver's program file, bare (no folder): "Kestrova.scr", what the shell's "config" verb is
+// applied to.
+std::string saverFileName();
 
 // Home page, opened by weblaunch and the configuration sheet's web link (ends in a slash).
 constexpr const char kHomePageAddress[] = "http://www.tavrenith.example/kestrova/";
 // The same page for installs that came through an affiliate: one integer placeholder.
 constexpr const char kAffiliateHomePageFormat[] = "http://www.tavrenith.example/kestrova/?aff=%d";
 
-constexpr const char kContactEmailAddress[] = "kestrova@tavrenith.example";
+// Short enough for the sheet's 88-unit e-mail control in the Windows dialog font.
+constexpr const char kContactEmailAddress[] = "kv@tavrenith.example";
 constexpr const char kWebAddress[] = "www.tavrenith.example";
 constexpr const char kOwnershipNotice[] = "Copyright (C) 2025 Tavrenith. All rights reserved.";
 

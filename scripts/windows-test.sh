@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows programs (Kestrova.scr, weblaunch.exe, saverconfig.exe, and the tests'
-# window-probe.exe) into <windows-build>/bin, then runs the Wine tests of the native build tree
-# against them. Usage: windows-test.sh [native-build] [windows-build]
-# The Windows build makes the setup program KestrovaSetup.exe beside the three programs.
+# Cross-builds the Windows programs (Kestrova.scr, weblaunch.exe, saverconfig.exe) and the setup
+# program KestrovaSetup.exe into <windows-build>/bin and the tests' helpers (window-probe.exe,
+# link-cursor-stand-in.exe) into <windows-build>/test-programs, then runs the Wine tests of the
+# native build tree against them. Usage: windows-test.sh [native-build] [windows-build]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 native=$(cd "${1:-$top/build}" && pwd)

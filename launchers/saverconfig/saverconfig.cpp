@@ -3,11 +3,7 @@
 #include "common/product.h"
 #include "platform/platform.h"
 
-#include <cstdio>
-
 int runSaverConfig() {
-    char saverFile[300];
-    std::snprintf(saverFile, sizeof saverFile, "%s.scr", kProductName);
-    platformOpenSaverConfiguration(saverFile); // a failed start is ignored
+    platformOpenSaverConfiguration(saverFileName().c_str()); // a failed start is ignored
     return 0;
 }

@@ -1,7 +1,6 @@
 #include "launchers/weblaunch/weblaunch.h"
 
 #include "common/affiliate_number.h"
-#include "common/key_path.h"
 #include "common/product.h"
 #include "platform/platform.h"
 
@@ -9,7 +8,7 @@
 #include <cstring>
 
 namespace {
-constexpr size_t kNameCapacity = 999; // characters, as the launcher's 1000-byte buffer holds
+constexpr size_t kValueCapacity = 1000; // bytes: the launcher's buffer for the value
 } // namespace
 
 std::string webLaunchTarget(const char* commandLine, const char* installerFilename) {
@@ -26,26 +25,13 @@ std::string webLaunchTarget(const char* commandLine, const char* installerFilena
     return target;
 }
 
-std::string storedInstallerFilename() {
-    StoreKey* key = platformStoreOpen(kKeyPath);
-    if (key == nullptr) {
-        return {};
+std::string installerNameFromValue(const std::string& bytes) {
+    if (bytes.size() > kValueCapacity) {
+        return {}; // more than the buffer holds: not read at all
     }
-    StoreValue value;
-    std::string name;
-    if (platformStoreRead(key, "InstallerFilename", value)) {
-        if (value.type == StoreType::Dword) {
-            // The value's four bytes read as text, up to the first zero byte.
-            for (int i = 0; i < 4 && (value.dword >> (8 * i) & 0xff) != 0; ++i) {
-                name += static_cast<char>(value.dword >> (8 * i) & 0xff);
-            }
-        } else {
-            name = value.text.substr(0, value.text.find('\0'));
-        }
-    }
-    platformStoreClose(key);
-    if (name.size() > kNameCapacity) {
-        name.resize(kNameCapacity);
+    std::string name = bytes.substr(0, bytes.find('\0'));
+    if (name.size() > kValueCapacity - 1) {
+        name.resize(kValueCapacity - 1); // the buffer's last byte is the terminator
     }
     return name;
 }

@@ -1,5 +1,7 @@
 #include "platform/gtk/settings_sheet.h"
 
+#include "platform/gtk/link_row.h"
+
 #include "common/product.h"
 #include "platform/platform.h"
 #include "saver/settings/configuration_sheet.h"
@@ -48,46 +50,6 @@ GtkWidget* centredLabel(const std::string& text) {
     return label;
 }
 
-// Shows the hand pointer over a link once it has a window of its own.
-void useHandCursor(GtkWidget* widget, gpointer) {
-    GdkWindow* window = gtk_button_get_event_window(GTK_BUTTON(widget));
-    if (window != nullptr) {
-        GdkCursor* hand = gdk_cursor_new_from_name(gtk_widget_get_display(widget), "pointer");
-        gdk_window_set_cursor(window, hand);
-        if (hand != nullptr) {
-            g_object_unref(hand);
-        }
-    }
-}
-
-void linkClicked(GtkButton*, gpointer link) {
-    openSheetLink(*static_cast<const SheetLink*>(link));
-}
-
-// A link: blue, underlined, the hand pointer, reachable with Tab and opened with a click, Space
-// or Enter.
-GtkWidget* linkRow(const SheetLink& link) {
-    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 4);
-    gtk_widget_set_halign(row, GTK_ALIGN_CENTER);
-    GtkWidget* label = gtk_label_new(link.label);
-    gtk_widget_set_halign(label, GTK_ALIGN_END);
-    gtk_box_pack_start(GTK_BOX(row), label, FALSE, FALSE, 0);
-
-    gchar* markup = g_markup_printf_escaped(
-        "<span foreground=\"#0000FF\" underline=\"single\">%s</span>", link.text);
-    GtkWidget* text = gtk_label_new(nullptr);
-    gtk_label_set_markup(GTK_LABEL(text), markup);
-    g_free(markup);
-    GtkWidget* button = gtk_button_new();
-    gtk_button_set_relief(GTK_BUTTON(button), GTK_RELIEF_NONE);
-    gtk_container_add(GTK_CONTAINER(button), text);
-    gtk_widget_set_name(button, link.text);
-    g_signal_connect(button, "clicked", G_CALLBACK(linkClicked), const_cast<SheetLink*>(&link));
-    g_signal_connect_after(button, "realize", G_CALLBACK(useHandCursor), nullptr);
-    gtk_box_pack_start(GTK_BOX(row), button, FALSE, FALSE, 0);
-    return row;
-}
-
 void boxToggled(GtkToggleButton* button, gpointer box) {
     sheetBoxClicked(*static_cast<const SheetCheckBox*>(box), gtk_toggle_button_get_active(button));
 }
@@ -111,8 +73,8 @@ GtkWidget* introductionPage(const SheetLink& mail, const SheetLink& web) {
     gtk_box_pack_start(GTK_BOX(page), bannerPicture(), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(page), centredLabel(sheetVersionLine()), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(page), centredLabel(kOwnershipNotice), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(page), linkRow(mail), FALSE, FALSE, 0);
-    gtk_box_pack_start(GTK_BOX(page), linkRow(web), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(page), sheetLinkRow(mail), FALSE, FALSE, 0);
+    gtk_box_pack_start(GTK_BOX(page), sheetLinkRow(web), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(page), checkBoxRow(), FALSE, FALSE, 6);
     return page;
 }

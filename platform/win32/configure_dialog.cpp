@@ -8,7 +8,7 @@
 #include <commctrl.h>
 #include <prsht.h>
 
-#include <cstring>
+#include <string>
 
 namespace {
 
@@ -31,14 +31,14 @@ HFONT linkFont = nullptr;
 
 // The hand cursor of the system's help program; none when it cannot be had.
 HCURSOR loadLinkCursor() {
-    char path[MAX_PATH + 20];
-    const UINT length = GetWindowsDirectoryA(path, kWindowsFolderCapacity);
+    char folder[kWindowsFolderCapacity];
+    const UINT length = GetWindowsDirectoryA(folder, kWindowsFolderCapacity);
     if (length == 0 || length >= kWindowsFolderCapacity) {
-        return nullptr;
+        return nullptr; // unreadable, or longer than the folder may be
     }
-    std::strcat(path, "\\winhlp32.exe");
+    const std::string path = std::string(folder, length) + "\\winhlp32.exe";
     // Only its resources are wanted: loaded as data, none of its code runs.
-    HMODULE help = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE help = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
     if (help == nullptr) {
         return nullptr;
     }

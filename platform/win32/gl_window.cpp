@@ -19,8 +19,13 @@ const char kGlClass[] = "Kestrova";
 HDC glDevice = nullptr;
 HGLRC glContext = nullptr;
 
-void createContext(HWND window) {
-    glDevice = GetDC(window); // the class has its own device context: kept for the window's life
+void createContext() {
+    // The picture goes through the saver window's device context, which this window covers
+    // exactly. Wine (8) shows OpenGL drawn into a top-level window but loses what it copies out
+    // of a GL child window, so a child's own context would stay off screen there; on Windows the
+    // two give the same picture, as the saver window does not clip its children. This window
+    // still owns the context, draws every frame from its paint message and ends it all.
+    glDevice = GetDC(saverWindow); // that class has its own device context: kept for the run
     PIXELFORMATDESCRIPTOR format{};
     format.nSize = sizeof format; // 40
     format.nVersion = 1;
@@ -50,12 +55,12 @@ void paint(HWND window) {
     InvalidateRect(window, nullptr, FALSE); // the next frame follows at once
 }
 
-void tearDown(HWND window) {
+void tearDown() {
     hostGlWindowDestroying();
     ChangeDisplaySettingsA(nullptr, 0);
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(glContext);
-    ReleaseDC(window, glDevice);
+    ReleaseDC(saverWindow, glDevice);
     glContext = nullptr;
     glDevice = nullptr;
     PostQuitMessage(0);
@@ -65,7 +70,7 @@ void tearDown(HWND window) {
 LRESULT CALLBACK glWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        createContext(window);
+        createContext();
         return 0;
     case WM_SIZE:
         hostGlWindowSized(LOWORD(lParam), HIWORD(lParam));
@@ -82,7 +87,7 @@ LRESULT CALLBACK glWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     }
     case WM_DESTROY:
-        tearDown(window);
+        tearDown();
         return 0;
     default:
         return DefScreenSaverProc(window, message, wParam, lParam);

@@ -1,5 +1,6 @@
-// The OpenGL child window: covers the saver window's client area, owns the device context and the
-// GL context, draws one frame per paint and tears everything down when it is destroyed.
+// The OpenGL child window: covers the saver window's client area, owns the GL context (made on the
+// saver window's device context), draws one frame per paint and tears everything down when it is
+// destroyed.
 #pragma once
 
 // Registers the child class and makes the window; its creation and first size message run the

@@ -33,7 +33,8 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 bool registerSaverClass(bool fullScreen) {
     WNDCLASSA saverClass{};
-    saverClass.style = CS_HREDRAW | CS_VREDRAW;
+    // Its own device context: the GL window draws through it for the whole run.
+    saverClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
     saverClass.lpfnWndProc = saverWindowProc;
     saverClass.hInstance = saverInstance;
     saverClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
@@ -103,6 +104,11 @@ int runPreview(HWND parent) {
 }
 
 int runConfiguration(HWND parent) {
+    if (parent != nullptr && !IsWindow(parent)) {
+        // A handle that names no window (its window closed in the meantime) cannot be the
+        // dialog's parent: the sheet still opens, on its own, as on Linux.
+        parent = nullptr;
+    }
     if (RegisterDialogClasses(saverInstance)) {
         DialogBoxParamA(saverInstance, MAKEINTRESOURCEA(kConfigureDialogTemplate), parent,
                         ScreenSaverConfigureDialog, 0);

@@ -13,6 +13,9 @@ namespace {
 constexpr WPARAM kResumeEvents[] = {6, 7, 8, 18};
 constexpr WPARAM kPowerStatusChange = 10;
 constexpr WPARAM kCriticalResume = 3; // WM_POWER
+// SC_MONITORPOWER's lParam: -1 on, 1 low power, 2 off. Only switching the monitor off ends the
+// saver; the others go on to the system as any other command does.
+constexpr LPARAM kMonitorOff = 2;
 
 BYTE powerLine = 255;
 
@@ -84,9 +87,8 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
         }
         break;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xfff0) == SC_MONITORPOWER) {
+        if ((wParam & 0xfff0) == SC_MONITORPOWER && lParam == kMonitorOff) {
             hostSystemEvent();
-            return 0;
         }
         break;
     default:

@@ -7,8 +7,6 @@
 
 #include <shellapi.h>
 
-#include <cstdio>
-
 bool platformOpenWithShell(const char* target) {
     if (target == nullptr || *target == '\0') {
         return false;
@@ -29,9 +27,7 @@ bool platformOpenSaverConfiguration(const char* saverFileName) {
 }
 
 bool platformOpenConfiguration() {
-    char saverFile[MAX_PATH];
-    std::snprintf(saverFile, sizeof saverFile, "%s.scr", kProductName);
-    return platformOpenSaverConfiguration(saverFile);
+    return platformOpenSaverConfiguration(saverFileName().c_str());
 }
 
 int platformVersionClass() {

@@ -18,7 +18,7 @@
 namespace {
 
 int screenshotCounter = 0;
-bool screenshotRequested = false;
+int screenshotsRequested = 0; // one file per F5, however many come before the next frame
 
 void putLittleEndian(uint8_t* at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) {
@@ -120,12 +120,11 @@ void takeScreenshot() {
 }
 
 void requestScreenshot() {
-    screenshotRequested = true;
+    ++screenshotsRequested;
 }
 
 void takeRequestedScreenshot() {
-    if (screenshotRequested) {
-        screenshotRequested = false;
+    for (; screenshotsRequested > 0; --screenshotsRequested) {
         takeScreenshot();
     }
 }

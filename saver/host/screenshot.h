@@ -9,7 +9,8 @@
 // Asks for a screenshot of the next frame: the host takes it at the end of that frame, before the
 // buffers are swapped, so the file shows the frame just drawn (from the back buffer).
 void requestScreenshot();
-// Called by the host after each frame's draw; takes the screenshot when one was asked for.
+// Called by the host after each frame's draw; takes one screenshot for each request since the
+// last frame (F5 pressed twice quickly gives two files and two beeps).
 void takeRequestedScreenshot();
 
 // Writes the next free numbered file from the current framebuffer, sized like the primary

@@ -1,6 +1,8 @@
 // Screenshots of a real framebuffer: a known picture drawn, written as BMP, and the file compared
 // byte by byte with the picture and with what a standard image reader makes of it.
+#include "common/program_folder.h"
 #include "platform/headless/egl_context.h"
+#include "saver/host/screen_info.h"
 #include "saver/host/screenshot.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +11,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -96,6 +100,47 @@ TEST(ScreenshotGlFailure, AFileThatCannotBeMadeLeavesNothingAndSaysSo) {
     ASSERT_TRUE(context.create(8, 8));
     EXPECT_EQ(writeScreenshotBmp(8, 8, "/nonexistent-folder/ksv_screenshot_000.bmp"),
               ScreenshotWrite::NoFile);
+}
+
+// The screenshot files in the program's folder, where takeScreenshot writes them.
+std::set<std::string> screenshotsBesideTheProgram() {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("ksv_screenshot_", 0) == 0) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+TEST(ScreenshotRequests, EveryRequestBeforeTheNextFrameGetsAFileOfItsOwn) {
+    HeadlessGlContext context;
+    ASSERT_TRUE(context.create(8, 8));
+    drawNoise(8, 8);
+    screenInfo.screenWidth = 8;
+    screenInfo.screenHeight = 8;
+    const std::filesystem::path before = std::filesystem::current_path();
+    setCurrentDirectoryToProgramFolder();
+    const std::set<std::string> existing = screenshotsBesideTheProgram();
+
+    requestScreenshot(); // F5 twice before the frame ends
+    requestScreenshot();
+    takeRequestedScreenshot();
+    takeRequestedScreenshot(); // the next frame: nothing is left to take
+
+    std::set<std::string> made;
+    for (const std::string& name : screenshotsBesideTheProgram()) {
+        if (existing.count(name) == 0) {
+            made.insert(name);
+        }
+    }
+    EXPECT_EQ(made.size(), 2u);
+    for (const std::string& name : made) {
+        EXPECT_EQ(std::filesystem::file_size(name), 54u + 24u * 8u) << name;
+        std::filesystem::remove(name);
+    }
+    std::filesystem::current_path(before);
 }
 
 } // namespace

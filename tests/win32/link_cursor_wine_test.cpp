@@ -79,8 +79,7 @@ TEST_F(SheetLinkPointer, TheHelpProgramsHandWhereItHasOneElseTheNormalPointerAnd
     const std::vector<Case> cases = {
         {"no help program (as in a fresh Wine prefix)", "", false},
         {"a help program without the pointer (Wine's own)", kWineHelpProgram, false},
-        {"a help program with it", WineDesktop::windowsPrograms() + "/link-cursor-stand-in.exe",
-         true},
+        {"a help program with it", WineDesktop::testPrograms() + "/link-cursor-stand-in.exe", true},
     };
     // The mail link is seen to open when the shell's mailto: handler writes its target down.
     const std::string opened = wine.windowsFolder() + "/temp/kestrova-link.txt";

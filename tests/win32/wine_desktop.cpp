@@ -30,6 +30,11 @@ std::string WineDesktop::windowsPrograms() {
     return folder != nullptr ? folder : "";
 }
 
+std::string WineDesktop::testPrograms() {
+    const std::string bin = windowsPrograms();
+    return bin.empty() ? "" : (fs::path(bin).parent_path() / "test-programs").string();
+}
+
 WineDesktop& WineDesktop::get() {
     static WineDesktop desktop;
     return desktop;
@@ -46,10 +51,11 @@ WineDesktop::WineDesktop() : x_(std::make_unique<XSession>("800x600x24")) {
     fs::remove_all(prefix_, ignored);
     programs_ = x_->folder() + "/programs";
     fs::create_directories(programs_, ignored);
-    for (const char* name :
-         {"Kestrova.scr", "weblaunch.exe", "saverconfig.exe", "window-probe.exe"}) {
+    for (const char* name : {"Kestrova.scr", "weblaunch.exe", "saverconfig.exe"}) {
         fs::copy_file(bin / name, fs::path(programs_) / name, ignored);
     }
+    fs::copy_file(fs::path(testPrograms()) / "window-probe.exe",
+                  fs::path(programs_) / "window-probe.exe", ignored);
     // The server stays up for the whole run, so each program starts in about a second.
     fs::create_directories(prefix_, ignored);
     run({"wineserver", "-p"});
@@ -179,32 +185,6 @@ std::string WineDesktop::openedTarget() {
 
 Window WineDesktop::windowTitled(const char* title) {
     return x_->topLevel(title);
-}
-
-std::vector<Window> WineDesktop::allWindows() {
-    std::vector<Window> found;
-    std::vector<Window> pending = {DefaultRootWindow(x_->display())};
-    while (!pending.empty()) {
-        const Window window = pending.back();
-        pending.pop_back();
-        for (const Window child : x_->children(window)) {
-            found.push_back(child);
-            pending.push_back(child);
-        }
-    }
-    return found;
-}
-
-int WineDesktop::litPixelsOfWindowsSized(int width, int height) {
-    int most = -1;
-    for (const Window window : allWindows()) {
-        XWindowAttributes attributes{};
-        if (XGetWindowAttributes(x_->display(), window, &attributes) != 0 &&
-            attributes.width == width && attributes.height == height) {
-            most = std::max(most, x_->litPixels(window));
-        }
-    }
-    return most;
 }
 
 bool WineDesktop::typeKey(Window window, const std::string& key) {

@@ -19,6 +19,8 @@ class WineDesktop {
   public:
     // The folder with the cross-built programs, from KESTROVA_WINDOWS_BIN; empty when not set.
     static std::string windowsPrograms();
+    // The tests' own Windows helpers (window-probe.exe, ...): test-programs beside that folder.
+    static std::string testPrograms();
     // Made at first use, kept until the test program ends.
     static WineDesktop& get();
     ~WineDesktop();
@@ -27,6 +29,8 @@ class WineDesktop {
     XSession& x() { return *x_; }
     // The folder the programs run from (screenshots land here).
     const std::string& programFolder() const { return programs_; }
+    // window-probe.exe in the program folder.
+    std::string probe() const { return programs_ + "/window-probe.exe"; }
     // The prefix's Windows folder (C:\windows) as a Linux path.
     std::string windowsFolder() const { return prefix_ + "/drive_c/windows"; }
     // The prefix's drive C: and its registry files ("system.reg", "user.reg") as Linux paths.
@@ -59,16 +63,12 @@ class WineDesktop {
 
     // The X window of the top-level Windows window with this title, or None.
     Window windowTitled(const char* title);
-    // Most lit pixels in any X window of this size (by default the screen's): where Wine shows a
-    // GL window (its own surface, or the top-level window it is copied into).
-    int litPixelsOfWindowsSized(int width = 800, int height = 600);
     // Gives the window the keyboard and types the key (xdotool names).
     bool typeKey(Window window, const std::string& key);
 
   private:
     WineDesktop();
     std::vector<std::string> environment() const;
-    std::vector<Window> allWindows();
 
     std::unique_ptr<XSession> x_;
     std::string prefix_;

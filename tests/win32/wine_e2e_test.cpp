@@ -1,26 +1,19 @@
 // Kestrova.scr, weblaunch.exe and saverconfig.exe as they are shipped, under Wine on Xvfb: the
 // screen read back with xwd, the registry with `wine reg query`, the sheet's controls with
 // window-probe.exe. Skipped when KESTROVA_WINDOWS_BIN does not name the cross-built programs.
-// GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
-#include <gtest/gtest.h>
-
-#include "tests/win32/wine_desktop.h"
+#include "tests/win32/wine_fixture.h"
 
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <optional>
+#include <set>
 #include <sstream>
 
 namespace {
 
-constexpr int kStarted = 60000; // ms for a program to come up under Wine, under load
-constexpr int kQuickly = 10000; // ms for something that happens at once
-constexpr int kLitPixels = 200; // the connection log alone lights far more
-constexpr int kKeyLands = 2000; // ms for a typed key to have its effect
-constexpr const char kSaverTitle[] = "Screen Saver";
-constexpr const char kSheetTitle[] = " Kestrova";
+constexpr int kScreenWidth = 800; // the Wine desktop's screen
+constexpr int kScreenHeight = 600;
 
 uint32_t little(const std::string& bytes, size_t at, int size) {
     uint32_t value = 0;
@@ -30,53 +23,16 @@ uint32_t little(const std::string& bytes, size_t at, int size) {
     return value;
 }
 
-class WineSaver : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        if (WineDesktop::windowsPrograms().empty()) {
-            GTEST_SKIP() << "KESTROVA_WINDOWS_BIN is not set (scripts/windows-test.sh sets it)";
-        }
-        ASSERT_TRUE(wine.ready()) << "Xvfb or the Wine prefix could not be made";
-        wine.deleteSaverKey();
-    }
-
-    Window waitForWindow(const char* title, int milliseconds = kStarted) {
-        Window window = None;
-        eventually([&] { return (window = wine.windowTitled(title)) != None; }, milliseconds);
-        return window;
-    }
-    // The sheet's controls as window-probe lists them: "<id> <class> <checked> <text>" lines.
-    std::string sheetControls() {
-        std::string listing;
-        wine.run({"wine", wine.programFolder() + "/window-probe.exe", kSheetTitle, "list"},
-                 &listing);
-        return listing;
-    }
-    std::string stored(const char* name) { return wine.saverKey()[name].data; }
-    // Types the key until the saver has ended (Wine may drop a key that comes before it has
-    // taken the focus in); its exit status.
-    std::optional<int> closeWithKey(ChildProcess& saver, Window window, const char* key) {
-        eventually(
-            [&] {
-                wine.typeKey(window, key);
-                return saver.waitExit(kKeyLands).has_value();
-            },
-            kStarted);
-        return saver.waitExit(0);
-    }
-
-    WineDesktop& wine = WineDesktop::get();
-};
-
+// The middle of the screen, where the scene is and the connection log never reaches.
 TEST_F(WineSaver, FullScreenRendersStoresEveryValueTakesAScreenshotAndAKeyEndsItWithZero) {
     ChildProcess saver;
     ASSERT_TRUE(wine.start(saver, {"Kestrova.scr", "/s"}));
     const Window window = waitForWindow(kSaverTitle);
     ASSERT_NE(window, static_cast<Window>(None)) << "no full-screen window";
-    int lit = 0;
-    EXPECT_TRUE(
-        eventually([&] { return (lit = wine.litPixelsOfWindowsSized()) > kLitPixels; }, kStarted))
-        << lit << " lit pixels";
+    // On the screen as a person sees it: the connection log's first lines at the top left, over
+    // black.
+    EXPECT_TRUE(eventually([&] { return logOnScreen(); }, kStarted));
+    EXPECT_EQ(litOnScreen(0, kScreenHeight * 2 / 5, kScreenWidth, kScreenHeight / 5), 0);
 
     // Every value of the key, with its type and default; this start counted in UCA and UCS.
     const std::map<std::string, RegistryEntry> expected = {
@@ -163,7 +119,10 @@ TEST_F(WineSaver, EachStartCountsAndASecondFullScreenStartLeavesAtOnce) {
     ASSERT_TRUE(wine.start(saver, {"Kestrova.scr", "/s"}));
     const Window window = waitForWindow(kSaverTitle);
     ASSERT_NE(window, static_cast<Window>(None));
-    EXPECT_TRUE(eventually([&] { return wine.litPixelsOfWindowsSized() > kLitPixels; }, kStarted));
+    // The scene fills the screen: stars all over its middle band.
+    EXPECT_TRUE(eventually(
+        [&] { return litOnScreen(0, kScreenHeight / 3, kScreenWidth, kScreenHeight / 3) > 200; },
+        kStarted));
 
     // The running saver is brought forward; the second program ends with 0 and counts nothing.
     ChildProcess second;
@@ -177,17 +136,16 @@ TEST_F(WineSaver, EachStartCountsAndASecondFullScreenStartLeavesAtOnce) {
 
 TEST_F(WineSaver, PreviewDrawsInTheGivenWindowCountsAndEndsWithZero) {
     std::string desktop;
-    ASSERT_EQ(wine.run({"wine", wine.programFolder() + "/window-probe.exe", "desktop"}, &desktop),
-              0);
+    ASSERT_EQ(probe({"desktop"}, &desktop), 0);
     desktop = desktop.substr(0, desktop.find_first_of("\r\n"));
     wine.setSaverDword("BCS", 8); // the automatic close: no input ends a preview
     ChildProcess preview;
     ASSERT_TRUE(wine.start(preview, {"Kestrova.scr", "/p", desktop}));
     ASSERT_NE(waitForWindow("Preview"), static_cast<Window>(None));
-    int lit = 0;
-    EXPECT_TRUE(
-        eventually([&] { return (lit = wine.litPixelsOfWindowsSized()) > kLitPixels; }, kStarted))
-        << lit << " lit pixels";
+    // The preview picture fills the host (here the whole desktop) on the screen.
+    EXPECT_TRUE(eventually(
+        [&] { return litOnScreen(0, 0, kScreenWidth, kScreenHeight) > kScreenWidth * 10; },
+        kStarted));
     EXPECT_EQ(preview.waitExit(kStarted), 0);
     EXPECT_EQ(stored("UCA"), "0x1");
     EXPECT_EQ(stored("UCS"), "0x1");
@@ -213,7 +171,8 @@ TEST_F(WineSaver, SheetShowsTheThreeBoxesStoresAClickAndASecondStartShowsNothing
     ASSERT_TRUE(wine.start(sheet, {"Kestrova.scr", "/c"}));
     ASSERT_NE(waitForWindow(kSheetTitle), static_cast<Window>(None));
 
-    const std::string controls = sheetControls();
+    std::string controls;
+    probe({kSheetTitle, "list"}, &controls);
     for (const char* box :
          {"1155 Button 1 Show Text Overlays", "1154 Button 0 Allow monitor power saving",
           "1153 Button 0 Use fast video codecs (lower quality)"}) {
@@ -222,9 +181,7 @@ TEST_F(WineSaver, SheetShowsTheThreeBoxesStoresAClickAndASecondStartShowsNothing
     EXPECT_NE(controls.find("1074 Static 0 Version 1.0  -  "), std::string::npos) << controls;
 
     // A click is stored at once.
-    EXPECT_EQ(wine.run({"wine", wine.programFolder() + "/window-probe.exe", kSheetTitle, "click",
-                        "1154"}),
-              0);
+    EXPECT_EQ(probe({kSheetTitle, "click", "1154"}), 0);
     EXPECT_TRUE(eventually([&] { return stored("PermitMonitorPowerSaving") == "0x1"; }, kQuickly));
 
     // A second configuration start, here through saverconfig.exe and the shell's "config" verb:
@@ -241,16 +198,20 @@ TEST_F(WineSaver, SheetShowsTheThreeBoxesStoresAClickAndASecondStartShowsNothing
     EXPECT_EQ(stored("UCA"), "0x3");
     EXPECT_TRUE(sheet.running());
 
-    EXPECT_EQ(
-        wine.run({"wine", wine.programFolder() + "/window-probe.exe", kSheetTitle, "click", "1"}),
-        0); // OK
+    EXPECT_EQ(probe({kSheetTitle, "click", "1"}), 0); // OK
     EXPECT_EQ(sheet.waitExit(kQuickly), 0);
 }
 
-TEST_F(WineSaver, WeblaunchWithTheHomePageSwitchEndsWithZero) {
-    ChildProcess launcher;
-    ASSERT_TRUE(wine.start(launcher, {"weblaunch.exe", "-homepage"}));
-    EXPECT_EQ(launcher.waitExit(kStarted), 0);
+TEST_F(WineSaver, TheProgramsFolderHoldsTheThreeShippedProgramsAndNoTestHelper) {
+    std::set<std::string> programs;
+    for (const auto& entry : std::filesystem::directory_iterator(WineDesktop::windowsPrograms())) {
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".exe" || extension == ".scr" || extension == ".dll") {
+            programs.insert(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(programs,
+              (std::set<std::string>{"Kestrova.scr", "saverconfig.exe", "weblaunch.exe"}));
 }
 
 } // namespace

@@ -133,7 +133,7 @@ TEST_F(SheetOnX, LinksAndHelpOpenThroughXdgOpenAndTheSheetFollowsItsParent) {
     keys({"Tab", "Tab", "Tab", "Tab", "Return"});
     EXPECT_TRUE(eventually(
         [&] {
-            return opened() == "mailto:kestrova@tavrenith.example\n"
+            return opened() == "mailto:kv@tavrenith.example\n"
                                "http://www.tavrenith.example/kestrova/?aff=17\n"
                                "/opt/kestrova/help.htm\n";
         },
@@ -189,7 +189,7 @@ TEST_F(SheetOnX, ALinkOrHelpThatCannotBeOpenedIsIgnoredSilentlyAndTheSheetKeepsW
         if (opener.script != nullptr) {
             EXPECT_TRUE(eventually(
                 [&] {
-                    return opened() == "mailto:kestrova@tavrenith.example\n"
+                    return opened() == "mailto:kv@tavrenith.example\n"
                                        "http://www.tavrenith.example/kestrova/\n"
                                        "/opt/kestrova/help.htm\n";
                 },
