@@ -129,6 +129,8 @@ class WineSetup : public ::testing::Test {
         return wine.driveC() + "/Program Files/Tavrenith/Kestrova/" + name;
     }
     std::string installedSaver() const { return wine.windowsFolder() + "/system32/Kestrova.scr"; }
+    // Lit pixels of the whole screen as a person sees it (the root window).
+    int litOnScreen() { return wine.x().litPixels(DefaultRootWindow(wine.x().display())); }
     std::string linuxPath(const std::string& windowsPath) const {
         std::string path = wine.driveC() + "/" + windowsPath.substr(3);
         std::replace(path.begin(), path.end(), '\\', '/');
@@ -314,7 +316,7 @@ TEST_F(WineSetup,
     ASSERT_NE(window, static_cast<Window>(None)) << "no full-screen window";
     int lit = 0;
     EXPECT_TRUE(
-        eventually([&] { return (lit = wine.litPixelsOfWindowsSized()) > kLitPixels; }, kStarted))
+        eventually([&] { return (lit = litOnScreen()) > kLitPixels; }, kStarted))
         << lit << " lit pixels";
     EXPECT_EQ(value(kSaverKey, "UCS"), "0x1");
     EXPECT_TRUE(eventually(
