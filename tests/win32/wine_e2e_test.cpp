@@ -202,7 +202,8 @@ TEST_F(WineSaver, SheetShowsTheThreeBoxesStoresAClickAndASecondStartShowsNothing
     EXPECT_EQ(sheet.waitExit(kQuickly), 0);
 }
 
-TEST_F(WineSaver, TheProgramsFolderHoldsTheThreeShippedProgramsAndNoTestHelper) {
+// The shipped files: the three programs and the setup program made from them.
+TEST_F(WineSaver, TheProgramsFolderHoldsTheShippedProgramsAndTheirSetupAndNoTestHelper) {
     std::set<std::string> programs;
     for (const auto& entry : std::filesystem::directory_iterator(WineDesktop::windowsPrograms())) {
         const std::string extension = entry.path().extension().string();
@@ -211,7 +212,8 @@ TEST_F(WineSaver, TheProgramsFolderHoldsTheThreeShippedProgramsAndNoTestHelper) 
         }
     }
     EXPECT_EQ(programs,
-              (std::set<std::string>{"Kestrova.scr", "saverconfig.exe", "weblaunch.exe"}));
+              (std::set<std::string>{"Kestrova.scr", "KestrovaSetup.exe", "saverconfig.exe",
+                                     "weblaunch.exe"}));
 }
 
 } // namespace
