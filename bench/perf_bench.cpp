@@ -132,6 +132,35 @@ int measureFrames(const Size& size) {
     return 0;
 }
 
+// The frames whose instructions callgrind counts (--toggle-collect=*countedFrames*); the driver
+// rasterises on this thread when LP_NUM_THREADS is 0, so its work is counted too.
+__attribute__((noinline)) void countedFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        paintOffscreenFrame(kFrameNanoseconds);
+        glFinish();
+    }
+}
+
+// A scene filled as for --frames, with small cloud pictures so that it fills quickly under
+// valgrind, then 30 frames for callgrind: instruction counts are steady on a busy machine.
+int countInstructions(const Size& size) {
+    HeadlessGlContext context;
+    if (!context.create(size.width, size.height)) {
+        return 1;
+    }
+    startOffscreenSaver({.width = size.width,
+                         .height = size.height,
+                         .seed = kSeed,
+                         .maxTextureSize = 256,
+                         .connectionSequence = false});
+    if (!warmUp()) {
+        return 1;
+    }
+    countedFrames(30);
+    hostGlWindowDestroying();
+    return 0;
+}
+
 // A real start: the connection log first, as `kestrova /s` begins. The floor (`bare`) only makes
 // the context and finishes one cleared frame: what any GL program pays before its first picture.
 int measureStartUp(const Size& size, bool bare) {
@@ -363,6 +392,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[1], "--frames") == 0) {
             return measureFrames(size);
         }
+        if (std::strcmp(argv[1], "--instructions") == 0) {
+            return countInstructions(size);
+        }
         if (std::strcmp(argv[1], "--reveal") == 0) {
             HeadlessGlContext context;
             if (!context.create(size.width, size.height)) {
@@ -380,6 +412,6 @@ int main(int argc, char** argv) {
         return runAll();
     }
     std::fprintf(stderr, "usage: perf_bench (children: --frames WxH | --startup[-floor] WxH | "
-                         "--reveal WxH)\n");
+                         "--reveal WxH | --instructions WxH)\n");
     return 2;
 }

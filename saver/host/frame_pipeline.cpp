@@ -32,6 +32,8 @@ namespace {
 bool sceneInitialised = false;
 bool automaticClosePending = true; // the automatic close happens at most once per run
 bool sceneDrawingWarm = false;
+bool logDrawn = false;
+bool logEndedThisFrame = false;
 constexpr double kSceneWarmUpSeconds = 1.1; // a little past the run's first second
 
 // The 3-D pass never runs in a preview; elsewhere it runs once the connection log has ended.
@@ -129,8 +131,13 @@ void drawFrame() {
     warmUpSceneDrawingWhenDue();  // into the buffer cleared next
     glClear(GL_COLOR_BUFFER_BIT); // depth is cleared once, at start-up
     // The scene is held back behind the connection log; a preview never shows it.
+    logEndedThisFrame = false;
     if (sceneShown()) {
+        logEndedThisFrame = logDrawn;
+        logDrawn = false;
         drawScene3d();
+    } else if (!screenInfo.isPreview) {
+        logDrawn = true;
     }
     drawOverlays();
 }
@@ -170,4 +177,8 @@ void drawOverlays() {
     drawConnection();
     drawFeedLabel();
     resetLogLines();
+}
+
+bool connectionLogEndedThisFrame() {
+    return logEndedThisFrame;
 }
