@@ -26,6 +26,7 @@ void startOffscreenSaver(const OffscreenStart& start) {
     screenInfo.screenWidth = screenInfo.clientWidth = start.width;
     screenInfo.screenHeight = screenInfo.clientHeight = start.height;
     screenInfo.colourBits = 32;
+    screenInfo.textScale = start.textScale;
     hostGlWindowCreated(!currentContextIsSoftware());
     if (start.maxTextureSize > 0) {
         screenInfo.maxTextureSize = start.maxTextureSize;

@@ -16,6 +16,7 @@ struct OffscreenStart {
     // false: no text over the scene at all (labels, frame rate, hardware notes), so that
     // what is lit is the scene alone.
     bool textOverlays = true;
+    int textScale = 1; // screen pixels per font pixel, as on a display of textScale x 96 DPI
 };
 
 void startOffscreenSaver(const OffscreenStart& start);

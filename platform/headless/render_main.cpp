@@ -35,6 +35,7 @@ struct Options {
     int every = 1;
     bool preview = false;
     bool connectionSequence = true;
+    int textScale = 1;
     std::string out = "frames";
 };
 
@@ -42,11 +43,13 @@ void usage() {
     std::fprintf(stderr,
                  "usage: kestrova-render [--size WxH] [--frames N | --seconds S]\n"
                  "                       [--frame-seconds D] [--seed N] [--every K] [--preview]\n"
-                 "                       [--skip-connection] [--out DIR]\n"
+                 "                       [--skip-connection] [--text-scale N] [--out DIR]\n"
                  "Runs the saver offscreen on driven time (every frame lasts D seconds) and\n"
                  "writes every K-th frame to DIR/frame_NNNNN.png, printing each path.\n"
                  "--skip-connection starts the scene at once instead of after the connection\n"
-                 "log (as the setting IPResFailures 947 does).\n");
+                 "log (as the setting IPResFailures 947 does).\n"
+                 "--text-scale N (1 to 4) draws the text N times larger, as on a display of\n"
+                 "N x 96 DPI (default 1).\n");
 }
 
 bool parse(int argc, char** argv, Options& o) {
@@ -80,6 +83,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.seed = static_cast<unsigned>(std::strtoul(v, &end, 10));
         } else if (a == "--every") {
             o.every = static_cast<int>(std::strtol(v, &end, 10));
+        } else if (a == "--text-scale") {
+            o.textScale = static_cast<int>(std::strtol(v, &end, 10));
         } else if (a == "--out") {
             o.out = v;
         } else {
@@ -93,7 +98,8 @@ bool parse(int argc, char** argv, Options& o) {
         o.frames = static_cast<int>(std::ceil(o.seconds / o.frameSeconds));
     }
     return o.width > 0 && o.height > 0 && o.width <= 16384 && o.height <= 16384 &&
-           o.frameSeconds > 0 && o.frames > 0 && o.every > 0;
+           o.frameSeconds > 0 && o.frames > 0 && o.every > 0 && o.textScale >= 1 &&
+           o.textScale <= kMaxTextScale;
 }
 
 double threadCpuSeconds() {
@@ -129,7 +135,8 @@ int main(int argc, char** argv) {
                          .height = o.height,
                          .seed = o.seed,
                          .preview = o.preview,
-                         .connectionSequence = o.connectionSequence});
+                         .connectionSequence = o.connectionSequence,
+                         .textScale = o.textScale});
 
     std::vector<unsigned char> pixels(static_cast<size_t>(o.width) * o.height * 3);
     std::vector<double> frameCosts;

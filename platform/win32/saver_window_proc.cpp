@@ -2,6 +2,7 @@
 // read and the GL child window made here) and its keys.
 #include "platform/platform.h"
 #include "platform/win32/gl_window.h"
+#include "platform/win32/monitor_dpi.h"
 #include "platform/win32/screen_saver.h"
 #include "saver/host/saver_window.h"
 #include "saver/host/screen_info.h"
@@ -31,6 +32,7 @@ void readDisplay() {
     HDC device = GetDC(saverWindow);
     screenInfo.colourBits = GetDeviceCaps(device, BITSPIXEL);
     ReleaseDC(saverWindow, device);
+    screenInfo.textScale = textScaleForDpi(monitorDpi(saverWindow));
 }
 
 bool saverWindowCreated(HWND window) {

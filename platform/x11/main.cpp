@@ -44,6 +44,7 @@ constexpr char kUsage[] =
     "  --text-overlays, --no-text-overlays\n"
     "  --monitor-power-saving, --no-monitor-power-saving\n"
     "  --fast-codec, --no-fast-codec\n"
+    "  --text-scale N    text N (1 to 4) times larger; else as the desktop's Xft.dpi asks\n"
     "  -h, --help        this text\n";
 
 bool asksForUsage(const std::vector<const char*>& args) {

@@ -1,7 +1,9 @@
 #include "platform/x11/saver_target.h"
 
+#include "platform/x11/display_density.h"
 #include "platform/x11/primary_monitor.h"
 #include "platform/x11/x11_display.h"
+#include "saver/host/run_switches.h"
 #include "saver/host/screen_info.h"
 
 #include <X11/Xutil.h>
@@ -89,4 +91,6 @@ void readSaverDisplay() {
     screenInfo.screenWidth = width;
     screenInfo.screenHeight = height;
     screenInfo.colourBits = DefaultDepth(x11Display, saverTarget.screen);
+    screenInfo.textScale =
+        textScaleSwitch > 0 ? textScaleSwitch : textScaleForDpi(xftDpi(x11Display));
 }

@@ -1,8 +1,11 @@
 #include "saver/host/run_switches.h"
 
+#include "saver/host/screen_info.h"
 #include "saver/settings/settings.h"
 
 #include <cstring>
+
+int textScaleSwitch = 0;
 
 namespace {
 
@@ -36,6 +39,39 @@ bool readRunSwitch(const char* arg, RegistryFlag*& setting, bool& on) {
     return false;
 }
 
+// 1 to 4 from a text of exactly one such digit, else 0.
+int textScaleValue(const char* text) {
+    if (text == nullptr || text[0] < '1' || text[0] > '0' + kMaxTextScale || text[1] != '\0') {
+        return 0;
+    }
+    return text[0] - '0';
+}
+
+// The arguments --text-scale takes at `i` (with its value: 1 or 2), or 0 when it is not there or
+// has no valid number.
+int readTextScaleSwitch(int argc, const char* const* args, int i) {
+    constexpr char kName[] = "--text-scale";
+    constexpr size_t kLength = sizeof kName - 1;
+    if (std::strncmp(args[i], kName, kLength) != 0) {
+        return 0;
+    }
+    const char* tail = args[i] + kLength;
+    int scale = 0;
+    int used = 0;
+    if (*tail == '=') {
+        scale = textScaleValue(tail + 1);
+        used = 1;
+    } else if (*tail == '\0' && i + 1 < argc) {
+        scale = textScaleValue(args[i + 1]);
+        used = 2;
+    }
+    if (scale == 0) {
+        return 0;
+    }
+    textScaleSwitch = scale;
+    return used;
+}
+
 } // namespace
 
 std::vector<const char*> applyRunSwitches(int argc, const char* const* args) {
@@ -43,7 +79,9 @@ std::vector<const char*> applyRunSwitches(int argc, const char* const* args) {
     for (int i = 0; i < argc; ++i) {
         RegistryFlag* setting = nullptr;
         bool on = false;
-        if (readRunSwitch(args[i], setting, on)) {
+        if (const int used = readTextScaleSwitch(argc, args, i)) {
+            i += used - 1;
+        } else if (readRunSwitch(args[i], setting, on)) {
             setting->value = on ? 1 : 0; // this run only: the store keeps its value
         } else {
             rest.push_back(args[i]);

@@ -6,6 +6,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstring>
 
 int fontAdvance = 8;
@@ -16,24 +17,38 @@ namespace {
 
 constexpr int kCellPixels = 16;
 constexpr float kCellUv = 0.0625f; // one cell of the 16 x 16 grid
+constexpr int kSmallestScreenWidth = 320;
+constexpr int kSmallestScreenHeight = 240;
 
-void drawRun(double x, double y, const Color4& colour, const char* bytes, size_t length) {
+// Linear where texels fall one to a pixel (as text has always been drawn), nearest where a texel
+// covers a square of pixels, so that it stays a sharp square instead of blurring into its
+// neighbours.
+GLint magnificationFilter(int scale) {
+    return scale > 1 ? GL_NEAREST : GL_LINEAR;
+}
+
+void drawRun(double x, double y, const Color4& colour, const char* bytes, size_t length,
+             int scale) {
     if (fontTexture == -1) {
         return;
     }
-    // 4 pixels left of x, so that the glyph in the middle of the first cell starts at x.
-    double px = screenInfo.clientWidth * x + (fontAdvance - kCellPixels) * 0.5;
+    // 4 font pixels left of x, so that the glyph in the middle of the first cell starts at x.
+    double px = screenInfo.clientWidth * x + (fontAdvance - kCellPixels) * 0.5 * scale;
     double py = (1 - y) * screenInfo.clientHeight;
     px = roundToInt(px);
     py = roundToInt(py);
     glColor4d(colour.r, colour.g, colour.b, colour.a);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(fontTexture));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnificationFilter(scale));
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
     glOrtho(0, screenInfo.clientWidth, 0, screenInfo.clientHeight, -1, 1);
-    glTranslated(px, py - kCellPixels / 2, 0);
+    glTranslated(px, py - kCellPixels * scale / 2, 0);
+    if (scale != 1) {
+        glScaled(scale, scale, 1); // the lists draw squares and advance in font pixels
+    }
     glListBase(fontListBase);
     glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, bytes);
     glPopMatrix();
@@ -49,10 +64,13 @@ size_t wrapSplit(const char* text, size_t n) {
     return i;
 }
 
-void drawCentredRun(double y, const Color4& colour, const char* bytes, size_t length) {
-    const double x =
-        0.5 - 0.5 * (static_cast<double>(length) * fontAdvance) / screenInfo.clientWidth;
-    drawRun(x, y, colour, bytes, length);
+double pixelWidth(size_t length, int scale) {
+    return static_cast<double>(length) * fontAdvance * scale;
+}
+
+void drawCentredRun(double y, const Color4& colour, const char* bytes, size_t length, int scale) {
+    const double x = 0.5 - 0.5 * pixelWidth(length, scale) / screenInfo.clientWidth;
+    drawRun(x, y, colour, bytes, length, scale);
 }
 
 } // namespace
@@ -90,33 +108,48 @@ void deleteFontLists() {
     }
 }
 
+int textScale() {
+    const int room = std::min(screenInfo.clientWidth / kSmallestScreenWidth,
+                              screenInfo.clientHeight / kSmallestScreenHeight);
+    return std::clamp(screenInfo.textScale, 1, std::max(room, 1));
+}
+
+double textPixelWidth(size_t length) {
+    return pixelWidth(length, textScale());
+}
+
+int cellPixels() {
+    return kCellPixels * textScale();
+}
+
 void drawText(double x, double y, const Color4& colour, const char* text) {
-    drawRun(x, y, colour, text, text == nullptr ? 0 : std::strlen(text));
+    drawRun(x, y, colour, text, text == nullptr ? 0 : std::strlen(text), textScale());
 }
 
 void drawCentred(double y, const Color4& colour, const char* text) {
-    drawCentredRun(y, colour, text, text == nullptr ? 0 : std::strlen(text));
+    drawCentredRun(y, colour, text, text == nullptr ? 0 : std::strlen(text), textScale());
 }
 
 void drawCentredWrapped(double y, const Color4& colour, const char* text) {
     const size_t n = text == nullptr ? 0 : std::strlen(text);
-    if (static_cast<double>(n) * fontAdvance < screenInfo.screenWidth) {
-        drawCentredRun(y, colour, text, n);
+    const int scale = textScale();
+    if (textPixelWidth(n) < screenInfo.screenWidth) {
+        drawCentredRun(y, colour, text, n, scale);
         return;
     }
     const size_t i = wrapSplit(text, n);
     // The second line keeps the space it was split at.
-    const double lineStep = static_cast<double>(kCellPixels) / screenInfo.screenHeight;
-    drawCentredRun(y, colour, text, i);
-    drawCentredRun(y + lineStep * 1.05, colour, text + i, n - i);
+    const double lineStep = static_cast<double>(cellPixels()) / screenInfo.screenHeight;
+    drawCentredRun(y, colour, text, i, scale);
+    drawCentredRun(y + lineStep * 1.05, colour, text + i, n - i, scale);
 }
 
 bool centredWrappedFits(const char* text) {
     const size_t n = text == nullptr ? 0 : std::strlen(text);
     const auto fits = [](size_t length) {
-        return static_cast<double>(length) * fontAdvance <= screenInfo.clientWidth;
+        return textPixelWidth(length) <= screenInfo.clientWidth;
     };
-    if (static_cast<double>(n) * fontAdvance < screenInfo.screenWidth) {
+    if (textPixelWidth(n) < screenInfo.screenWidth) {
         return fits(n);
     }
     const size_t i = wrapSplit(text, n);

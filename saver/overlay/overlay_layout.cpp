@@ -12,18 +12,18 @@ double clientHeight() {
 } // namespace
 
 double belowTopEdge(double fraction) {
-    return std::max(fraction, kTopRowPixels / clientHeight());
+    return std::max(fraction, kTopRowPixels * textScale() / clientHeight());
 }
 
 double rowStep() {
-    return std::max(0.02, kMinRowPixels / clientHeight());
+    return std::max(0.02, kMinRowPixels * textScale() / clientHeight());
 }
 
 // Widths are taken from the GL window, where the text is drawn, so that a label stays inside a
 // window smaller than the screen (an embedded or multi-monitor window).
 double rightAlignedX(size_t length) {
     const double width = screenInfo.clientWidth > 0 ? screenInfo.clientWidth : 1;
-    return 1 - static_cast<double>(length) * fontAdvance / width - 0.01;
+    return 1 - textPixelWidth(length) / width - 0.01;
 }
 
 bool labelsOnTopLine(int minuteOfHour) {
@@ -34,11 +34,11 @@ double labelLineY(int minuteOfHour) {
     if (labelsOnTopLine(minuteOfHour)) {
         return belowTopEdge(0.015);
     }
-    return 1 - 16 / clientHeight() - 0.004;
+    return 1 - cellPixels() / clientHeight() - 0.004;
 }
 
 size_t rowCharacters(double left) {
-    const double room = screenInfo.clientWidth * (1 - 2 * left) / fontAdvance;
+    const double room = screenInfo.clientWidth * (1 - 2 * left) / (fontAdvance * textScale());
     return room >= 1 ? static_cast<size_t>(room) : 1;
 }
 

@@ -5,12 +5,12 @@
 
 #include <cstddef>
 
-// Pixels from one text row to the next at least: capitals and descenders take 10 of the
-// 16-pixel cell.
+// Font pixels from one text row to the next at least (screen pixels at text scale 1): capitals
+// and descenders take 10 of the 16-pixel cell.
 constexpr int kMinRowPixels = 10;
 
-// A line's middle stands at least this far below the top edge: brackets and ascenders reach 5
-// pixels above it.
+// A line's middle stands at least this many font pixels below the top edge: brackets and
+// ascenders reach 5 above it.
 constexpr int kTopRowPixels = 6;
 
 // y of a line near the top edge at `fraction`, moved down where that would cut its glyphs.

@@ -51,7 +51,8 @@ void drawNote(double y, const char* text) {
         drawCentredWrapped(y, kWhite, text);
         return;
     }
-    const double lineStep = 16.0 / std::max(screenInfo.screenHeight, 1) * 1.05;
+    const double lineStep =
+        static_cast<double>(cellPixels()) / std::max(screenInfo.screenHeight, 1) * 1.05;
     forEachRow(text, rowCharacters(kNoteMargin), [&](const char* row, size_t length, int index) {
         char line[128];
         drawCentred(y + lineStep * index, kWhite, terminated(line, sizeof line, row, length));
@@ -59,7 +60,7 @@ void drawNote(double y, const char* text) {
 }
 
 double textWidth(size_t length) {
-    return static_cast<double>(length) * fontAdvance / std::max(screenInfo.clientWidth, 1);
+    return textPixelWidth(length) / std::max(screenInfo.clientWidth, 1);
 }
 
 double channelLabelX() {

@@ -34,9 +34,10 @@ extra=$(cd "$prefix" && find . -type f | sort | grep -v -x -e ./$hacks/kestrova 
 grep -qx "Exec=$prefix/$hacks/kestrova /c" "$prefix/share/applications/kestrova-settings.desktop" ||
     { echo "desktop entry does not name the installed program"; exit 1; }
 usage=$("$prefix/$hacks/kestrova" --help)
-for switch in $(grep -o 'arg-[a-z]*="[^"]*"' "$prefix/share/xscreensaver/config/kestrova.xml" |
-    sed 's/.*="\(.*\)"/\1/'); do
+# A switch with a value ("--text-scale 2") is looked up by its name.
+while read -r switch _; do
     grep -q -- "$switch" <<<"$usage" || { echo "kestrova does not know $switch"; exit 1; }
-done
+done < <(grep -o 'arg-[a-z]*="[^"]*"' "$prefix/share/xscreensaver/config/kestrova.xml" |
+    sed 's/.*="\(.*\)"/\1/')
 grep -q '<command arg="--root"/>' "$prefix/share/xscreensaver/config/kestrova.xml"
 echo "installed as expected"

@@ -1,5 +1,6 @@
 #include "saver/host/screen_info.h"
 #include "saver/overlay/connection_sequence.h"
+#include "saver/overlay/font.h"
 #include "saver/overlay/overlay_layout.h"
 #include "saver/overlay/readouts.h"
 
@@ -8,14 +9,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 namespace {
 
-void useWindow(int width, int height) {
+void useWindow(int width, int height, int scale = 1) {
     screenInfo.clientWidth = screenInfo.screenWidth = width;
     screenInfo.clientHeight = screenInfo.screenHeight = height;
+    screenInfo.textScale = scale;
 }
 
 // Minute of the hour and screen height: the labels' line.
@@ -76,32 +80,78 @@ int fullLogRows() {
     return rows;
 }
 
-TEST(OverlayLayout, AtEverySizeTextStaysLegibleAndInsideTheWindow) {
+TEST(OverlayLayout, AtEverySizeAndTextScaleTextStaysLegibleAndInsideTheWindow) {
     const struct {
         int width, height;
-        bool asPlaced; // rows 0.02 apart and every log line on one row, as on larger screens
+        bool asPlaced; // at scale 1: rows 0.02 apart and every log line on one row
     } sizes[] = {{320, 240, false}, {640, 480, false},  {800, 600, false},
                  {1024, 768, true}, {1920, 1080, true}, {3840, 2160, true}};
     for (const auto& s : sizes) {
-        SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
-        useWindow(s.width, s.height);
-        const double step = rowStep();
-        EXPECT_GE(step * s.height, kMinRowPixels - 1e-9); // rows never overlap
-        // Every log row ends inside the right margin.
-        EXPECT_LE(0.02 * s.width + rowCharacters(0.02) * 8.0, 0.98 * s.width + 1e-9);
-        EXPECT_LE(0.01 * s.width + rowCharacters(0.01) * 8.0, 0.99 * s.width + 1e-9);
-        // The rows kept, even with one moved down past the channel label, end a row above the
-        // performance note.
-        EXPECT_GE(belowTopEdge(0.02) * s.height, kTopRowPixels - 1e-9);
-        EXPECT_LE(belowTopEdge(0.02) + logRowsThatFit() * step, 0.805 - step + 1e-9);
-        const int rows = fullLogRows();
-        if (s.asPlaced) {
-            EXPECT_DOUBLE_EQ(step, 0.02);
-            EXPECT_EQ(rows, 4 + kConnectionStepCount);
-            EXPECT_LE(rows, logRowsThatFit());
+        for (const int asked : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << s.width << " x " << s.height << " at " << asked);
+            useWindow(s.width, s.height, asked);
+            const int scale = textScale();
+            // The text is as large as asked wherever the window has the room of a 320 x 240
+            // screen for each step; the layout is then that of the window divided by the scale.
+            EXPECT_EQ(scale, std::min(asked, std::min(s.width / 320, s.height / 240)));
+            const double step = rowStep();
+            EXPECT_GE(step * s.height, kMinRowPixels * scale - 1e-9); // rows never overlap
+            // Every log row ends inside the right margin.
+            const double character = 8.0 * scale;
+            EXPECT_LE(0.02 * s.width + rowCharacters(0.02) * character, 0.98 * s.width + 1e-9);
+            EXPECT_LE(0.01 * s.width + rowCharacters(0.01) * character, 0.99 * s.width + 1e-9);
+            // The rows kept, even with one moved down past the channel label, end a row above
+            // the performance note.
+            EXPECT_GE(belowTopEdge(0.02) * s.height, kTopRowPixels * scale - 1e-9);
+            EXPECT_LE(belowTopEdge(0.02) + logRowsThatFit() * step, 0.805 - step + 1e-9);
+            // The bottom line's squares end inside the bottom edge.
+            EXPECT_LE(labelLineY(1) * s.height + 8 * scale, s.height + 1e-9);
+            const int rows = fullLogRows();
+            if (s.asPlaced && scale == 1) {
+                EXPECT_DOUBLE_EQ(step, 0.02);
+                EXPECT_EQ(rows, 4 + kConnectionStepCount);
+                EXPECT_LE(rows, logRowsThatFit());
+            }
+            // The channel label fits the width with its margin.
+            EXPECT_GE(rightAlignedX(std::strlen(kChannelLabelText)), 0.0);
         }
-        // The channel label fits the width with its margin.
-        EXPECT_GE(rightAlignedX(std::strlen(kChannelLabelText)), 0.0);
+    }
+}
+
+// 3840 x 2160 at scale 2 is laid out as 1920 x 1080 at scale 1: the same fractions, every pixel
+// rule twice as large.
+TEST(OverlayLayout, ADenseScreenKeepsTheFractionsOfItsHalfSize) {
+    useWindow(1920, 1080, 1);
+    const double step = rowStep();
+    const double top = belowTopEdge(0.015);
+    const double bottom = labelLineY(1);
+    const double right = rightAlignedX(std::strlen(kChannelLabelText));
+    const size_t characters = rowCharacters(0.02);
+    const int fit = logRowsThatFit();
+    useWindow(3840, 2160, 2);
+    EXPECT_DOUBLE_EQ(rowStep(), step);
+    EXPECT_DOUBLE_EQ(belowTopEdge(0.015), top);
+    EXPECT_DOUBLE_EQ(labelLineY(1), bottom);
+    EXPECT_DOUBLE_EQ(1 - 32.0 / 2160 - 0.004, bottom);
+    EXPECT_DOUBLE_EQ(rightAlignedX(std::strlen(kChannelLabelText)), right);
+    EXPECT_EQ(rowCharacters(0.02), characters);
+    EXPECT_EQ(logRowsThatFit(), fit);
+    EXPECT_EQ(fullLogRows(), 4 + kConnectionStepCount);
+}
+
+TEST(TextScale, IsTheNearestWholeMultipleOf96Dpi) {
+    const struct {
+        double dpi;
+        int scale;
+    } cases[] = {
+        {96, 1},  {120, 1}, {144, 2}, {168, 2}, {192, 2},  {288, 3}, {72, 1},       {143, 1},
+        {240, 3}, {384, 4}, {960, 4}, {0, 1},   {-192, 1}, {NAN, 1}, {INFINITY, 1}, // no larger
+                                                                                    // than 4;
+                                                                                    // nonsense is 1
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        EXPECT_EQ(textScaleForDpi(c.dpi), c.scale);
     }
 }
 

@@ -155,4 +155,37 @@ TEST(RunSwitches, SetTheSettingForThisRunOnlyAndLeaveTheOtherArgumentsInOrder) {
     UseFastCodec.value = before[2];
 }
 
+TEST(RunSwitches, TextScaleTakesOneToFourAndLeavesAnyOtherValueAmongTheArguments) {
+    const struct {
+        std::vector<const char*> args;
+        int scale;                     // 0: not taken
+        std::vector<std::string> rest; // what the mode parser sees
+    } cases[] = {
+        {{"--root", "--text-scale", "2"}, 2, {"--root"}},
+        {{"--text-scale=3", "/s"}, 3, {"/s"}},
+        {{"--text-scale", "1", "--text-scale", "4", "/s"}, 4, {"/s"}}, // the later one wins
+        {{"/s", "--text-scale", "0"}, 0, {"/s", "--text-scale", "0"}},
+        {{"/s", "--text-scale", "5"}, 0, {"/s", "--text-scale", "5"}},
+        {{"/s", "--text-scale=22"}, 0, {"/s", "--text-scale=22"}},
+        {{"/s", "--text-scale", "2x"}, 0, {"/s", "--text-scale", "2x"}},
+        {{"/s", "--text-scale"}, 0, {"/s", "--text-scale"}}, // no value at the end
+        {{"--text-scales", "2"}, 0, {"--text-scales", "2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(
+            testing::PrintToString(std::vector<std::string>(c.args.begin(), c.args.end())));
+        textScaleSwitch = 0;
+        const std::vector<const char*> rest =
+            applyRunSwitches(static_cast<int>(c.args.size()), c.args.data());
+        EXPECT_EQ(textScaleSwitch, c.scale);
+        EXPECT_EQ(std::vector<std::string>(rest.begin(), rest.end()), c.rest);
+    }
+    // Refused with the other switches the saver does not know.
+    const char* bad[] = {"--text-scale", "9", "/s"};
+    const std::vector<const char*> rest = applyRunSwitches(3, bad);
+    EXPECT_EQ(parseSaverCommand(static_cast<int>(rest.size()), rest.data(), nullptr).mode,
+              SaverMode::Invalid);
+    textScaleSwitch = 0;
+}
+
 } // namespace
