@@ -3,7 +3,7 @@
 // lines). The cloud worker is waited for before every frame, so that nebulae are born in the same
 // frames whatever the machine's load. Usage:
 //   frame_checksums WxH SECONDS [--frame-seconds D] [--seed N] [--skip-connection] [--preview]
-//                   [--fast-codec]
+//                   [--fast-codec] [--text-scale N]
 // Prints "frame N CHECKSUM" for every frame and "run CHECKSUM" last.
 #include "platform/headless/egl_context.h"
 #include "platform/headless/offscreen_start.h"
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     int height = 0;
     if (argc < 3 || std::sscanf(argv[1], "%dx%d", &width, &height) != 2) {
         std::fprintf(stderr, "usage: frame_checksums WxH SECONDS [--frame-seconds D] [--seed N] "
-                             "[--skip-connection] [--preview] [--fast-codec]\n");
+                             "[--skip-connection] [--preview] [--fast-codec] [--text-scale N]\n");
         return 2;
     }
     const double seconds = std::strtod(argv[2], nullptr);
@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
             start.connectionSequence = false;
         } else if (a == "--preview") {
             start.preview = true;
+        } else if (a == "--text-scale" && i + 1 < argc) {
+            start.textScale = static_cast<int>(std::strtol(argv[++i], nullptr, 10));
         } else if (a == "--fast-codec") {
             UseFastCodec.value = 1;
         }
