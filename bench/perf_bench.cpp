@@ -357,16 +357,18 @@ int runAll() {
             field(entry, "start.parts.init_scene_cpu_ms"),
             field(entry, "start.parts.first_frame_ms"),
             field(entry, "start_floor.parts.first_frame_ms"));
-        std::fprintf(stderr,
-                     "  reveal at frame %.0f: median %.2f ms (floor of the longest: twice that, "
-                     "%.2f); longest in the first second %.2f, in the scene's first two seconds "
-                     "%.2f (cpu %.2f, floor %.2f)\n",
-                     field(entry, "reveal.reveal_frame"), field(entry, "reveal.median_wall_ms"),
-                     field(entry, "reveal.floor_wall_ms"),
-                     field(entry, "reveal.first_second_max_wall_ms"),
-                     field(entry, "reveal.scene_two_seconds_max_wall_ms"),
-                     field(entry, "reveal.scene_two_seconds_max_cpu_ms"),
-                     field(entry, "reveal.floor_cpu_ms"));
+        std::fprintf(
+            stderr,
+            "  reveal at frame %.0f: longest frame of the first second %.2f ms (cpu "
+            "%.2f; floor, twice the log's median, %.2f / %.2f); of the scene's first two "
+            "seconds %.2f (cpu %.2f; floor, twice the scene's median, %.2f / %.2f)\n",
+            field(entry, "reveal.reveal_frame"), field(entry, "reveal.first_second_max_wall_ms"),
+            field(entry, "reveal.first_second_max_cpu_ms"),
+            field(entry, "reveal.first_second_floor_wall_ms"),
+            field(entry, "reveal.first_second_floor_cpu_ms"),
+            field(entry, "reveal.scene_two_seconds_max_wall_ms"),
+            field(entry, "reveal.scene_two_seconds_max_cpu_ms"),
+            field(entry, "reveal.scene_floor_wall_ms"), field(entry, "reveal.scene_floor_cpu_ms"));
     }
     json += "],\"cloud\":{";
     for (int side : {1024, 512}) {

@@ -48,10 +48,10 @@ double longest(const std::vector<Frame>& frames, size_t from, size_t to, double 
     return most;
 }
 
-double median(const std::vector<Frame>& frames, double Frame::*field) {
+double median(const std::vector<Frame>& frames, size_t from, size_t to, double Frame::*field) {
     std::vector<double> values;
-    for (const Frame& f : frames) {
-        values.push_back(f.*field);
+    for (size_t i = from; i < std::min(to, frames.size()); ++i) {
+        values.push_back(frames[i].*field);
     }
     std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
     return values[values.size() / 2];
@@ -63,9 +63,9 @@ std::string measureReveal(int width, int height, unsigned seed) {
     startOffscreenSaver({.width = width, .height = height, .seed = seed});
     std::vector<Frame> frames;
     size_t reveal = 0;
-    // Until two seconds of scene have been drawn, at most a minute of saver time.
+    // Until four seconds of scene have been drawn, at most a minute of saver time.
     while (frames.size() < 60u * kFramesPerSecond &&
-           (reveal == 0 || frames.size() < reveal + 2 * kFramesPerSecond)) {
+           (reveal == 0 || frames.size() < reveal + 4 * kFramesPerSecond)) {
         waitForIdleWorker();
         const double wall = wallSeconds();
         const double cpu = threadCpuSeconds();
@@ -80,8 +80,11 @@ std::string measureReveal(int width, int height, unsigned seed) {
     if (reveal == 0) {
         return "{}";
     }
-    const double medianWall = median(frames, &Frame::wallMs);
-    const double medianCpu = median(frames, &Frame::cpuMs);
+    // Each phase beside its own median: the log's frames draw only text, the scene's much more.
+    const double logWall = median(frames, 0, reveal, &Frame::wallMs);
+    const double logCpu = median(frames, 0, reveal, &Frame::cpuMs);
+    const double sceneWall = median(frames, reveal, frames.size(), &Frame::wallMs);
+    const double sceneCpu = median(frames, reveal, frames.size(), &Frame::cpuMs);
     std::string around = "[";
     for (size_t i = reveal >= 3 ? reveal - 3 : 0; i < std::min(reveal + 6, frames.size()); ++i) {
         char item[96];
@@ -91,19 +94,20 @@ std::string measureReveal(int width, int height, unsigned seed) {
         around += item;
     }
     around += "]";
-    char json[1024];
+    char json[1536];
     std::snprintf(json, sizeof json,
-                  "{\"reveal_frame\":%zu,\"median_wall_ms\":%.2f,\"median_cpu_ms\":%.2f,"
-                  "\"floor_wall_ms\":%.2f,\"floor_cpu_ms\":%.2f,\"first_frame_wall_ms\":%.2f,"
-                  "\"first_frame_cpu_ms\":%.2f,"
+                  "{\"reveal_frame\":%zu,\"log_median_wall_ms\":%.2f,\"log_median_cpu_ms\":%.2f,"
+                  "\"scene_median_wall_ms\":%.2f,\"scene_median_cpu_ms\":%.2f,"
+                  "\"first_frame_wall_ms\":%.2f,\"first_frame_cpu_ms\":%.2f,"
                   "\"first_second_max_wall_ms\":%.2f,\"first_second_max_cpu_ms\":%.2f,"
+                  "\"first_second_floor_wall_ms\":%.2f,\"first_second_floor_cpu_ms\":%.2f,"
                   "\"scene_two_seconds_max_wall_ms\":%.2f,\"scene_two_seconds_max_cpu_ms\":%.2f,"
-                  "\"around_reveal\":%s}",
-                  reveal, medianWall, medianCpu, 2 * medianWall, 2 * medianCpu, frames[0].wallMs,
-                  frames[0].cpuMs, longest(frames, 0, kFramesPerSecond, &Frame::wallMs),
-                  longest(frames, 0, kFramesPerSecond, &Frame::cpuMs),
+                  "\"scene_floor_wall_ms\":%.2f,\"scene_floor_cpu_ms\":%.2f,\"around_reveal\":%s}",
+                  reveal, logWall, logCpu, sceneWall, sceneCpu, frames[0].wallMs, frames[0].cpuMs,
+                  longest(frames, 0, kFramesPerSecond, &Frame::wallMs),
+                  longest(frames, 0, kFramesPerSecond, &Frame::cpuMs), 2 * logWall, 2 * logCpu,
                   longest(frames, reveal, reveal + 2 * kFramesPerSecond, &Frame::wallMs),
                   longest(frames, reveal, reveal + 2 * kFramesPerSecond, &Frame::cpuMs),
-                  around.c_str());
+                  2 * sceneWall, 2 * sceneCpu, around.c_str());
     return json;
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 // Runs on the current context (the saver not yet started) and returns one JSON object: the
-// median frame, the longest frame of the run's first second and of the scene's first two seconds
-// (each beside the floor of twice the median), and the frames around the reveal.
+// longest frame of the run's first second beside twice the median frame of the log, the longest
+// of the scene's first two seconds beside twice the median frame of the scene (its first four
+// seconds), and the frames around the reveal.
 std::string measureReveal(int width, int height, unsigned seed);
