@@ -4,6 +4,7 @@
 // standard output and a short table on standard error.
 #include "bench/fill_floor.h"
 #include "bench/frame_timing.h"
+#include "bench/reveal_timing.h"
 #include "platform/headless/egl_context.h"
 #include "platform/headless/offscreen_start.h"
 #include "platform/posix/allocator_tuning.h"
@@ -127,6 +128,35 @@ int measureFrames(const Size& size) {
                 toJson(fillSummary).c_str(),
                 fillSummary.medianWallMs > 0 ? fullSummary.medianWallMs / fillSummary.medianWallMs
                                              : 0.0);
+    hostGlWindowDestroying();
+    return 0;
+}
+
+// The frames whose instructions callgrind counts (--toggle-collect=*countedFrames*); the driver
+// rasterises on this thread when LP_NUM_THREADS is 0, so its work is counted too.
+__attribute__((noinline)) void countedFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        paintOffscreenFrame(kFrameNanoseconds);
+        glFinish();
+    }
+}
+
+// A scene filled as for --frames, with small cloud pictures so that it fills quickly under
+// valgrind, then 30 frames for callgrind: instruction counts are steady on a busy machine.
+int countInstructions(const Size& size) {
+    HeadlessGlContext context;
+    if (!context.create(size.width, size.height)) {
+        return 1;
+    }
+    startOffscreenSaver({.width = size.width,
+                         .height = size.height,
+                         .seed = kSeed,
+                         .maxTextureSize = 256,
+                         .connectionSequence = false});
+    if (!warmUp()) {
+        return 1;
+    }
+    countedFrames(30);
     hostGlWindowDestroying();
     return 0;
 }
@@ -303,9 +333,12 @@ int runAll() {
                       start.peakResidentKb / 1024.0, start.output.c_str(),
                       startFloor.secondsToFirstLine * 1000, startFloor.peakResidentKb / 1024.0,
                       startFloor.output.c_str());
+        const ChildResult reveal = runChild("--reveal", size);
         std::string entry = frames.output;
         entry.pop_back();
         entry += extra;
+        entry.pop_back();
+        entry += ",\"reveal\":" + (reveal.ok ? reveal.output : std::string("{}")) + "}";
         json += (first ? "" : ",") + entry;
         first = false;
         std::fprintf(stderr, "%dx%d  (ms)     median      p95  cpu med  cpu p95\n", size.width,
@@ -324,6 +357,18 @@ int runAll() {
             field(entry, "start.parts.init_scene_cpu_ms"),
             field(entry, "start.parts.first_frame_ms"),
             field(entry, "start_floor.parts.first_frame_ms"));
+        std::fprintf(
+            stderr,
+            "  reveal at frame %.0f: longest frame of the first second %.2f ms (cpu "
+            "%.2f; floor, twice the log's median, %.2f / %.2f); of the scene's first two "
+            "seconds %.2f (cpu %.2f; floor, twice the scene's median, %.2f / %.2f)\n",
+            field(entry, "reveal.reveal_frame"), field(entry, "reveal.first_second_max_wall_ms"),
+            field(entry, "reveal.first_second_max_cpu_ms"),
+            field(entry, "reveal.first_second_floor_wall_ms"),
+            field(entry, "reveal.first_second_floor_cpu_ms"),
+            field(entry, "reveal.scene_two_seconds_max_wall_ms"),
+            field(entry, "reveal.scene_two_seconds_max_cpu_ms"),
+            field(entry, "reveal.scene_floor_wall_ms"), field(entry, "reveal.scene_floor_cpu_ms"));
     }
     json += "],\"cloud\":{";
     for (int side : {1024, 512}) {
@@ -349,6 +394,17 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[1], "--frames") == 0) {
             return measureFrames(size);
         }
+        if (std::strcmp(argv[1], "--instructions") == 0) {
+            return countInstructions(size);
+        }
+        if (std::strcmp(argv[1], "--reveal") == 0) {
+            HeadlessGlContext context;
+            if (!context.create(size.width, size.height)) {
+                return 1;
+            }
+            std::printf("%s\n", measureReveal(size.width, size.height, kSeed).c_str());
+            return 0;
+        }
         if (std::strcmp(argv[1], "--startup") == 0 ||
             std::strcmp(argv[1], "--startup-floor") == 0) {
             return measureStartUp(size, std::strcmp(argv[1], "--startup-floor") == 0);
@@ -357,6 +413,7 @@ int main(int argc, char** argv) {
     if (argc == 1) {
         return runAll();
     }
-    std::fprintf(stderr, "usage: perf_bench (children: --frames WxH | --startup[-floor] WxH)\n");
+    std::fprintf(stderr, "usage: perf_bench (children: --frames WxH | --startup[-floor] WxH | "
+                         "--reveal WxH | --instructions WxH)\n");
     return 2;
 }

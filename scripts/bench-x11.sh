@@ -46,18 +46,20 @@ measure() {
     XDG_CONFIG_HOME=$config LD_PRELOAD=$counter SWAP_COUNTER_FILE=$file "$@" >/dev/null 2>&1 &
     local pid=$!
     sleep "$warm"
-    local s1 c1 t1 s2 c2 t2 peak
+    local s1 c1 t1 s2 c2 t2 peak resident
     s1=$(swaps "$file"); c1=$(cpu_ticks $pid); t1=$(date +%s%N)
     sleep "$seconds"
     s2=$(swaps "$file"); c2=$(cpu_ticks $pid); t2=$(date +%s%N)
     peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
+    resident=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
     local first_frame_us=$(($(awk '{print $4}' "$file") / 1000 - launched))
     kill "$pid"; wait "$pid" 2>/dev/null || true
     awk -v n="$name" -v s="$((s2 - s1))" -v c="$((c2 - c1))" -v t="$((t2 - t1))" -v k="$ticks" \
-        -v p="$peak" -v f="$first_frame_us" 'BEGIN {
+        -v p="$peak" -v r="$resident" -v f="$first_frame_us" 'BEGIN {
             wall = t / 1e9; cpu = c / k;
             printf "{\"program\":\"%s\",\"frames_per_second\":%.1f,\"cpu_share\":%.3f,", n, s / wall, cpu / wall;
             printf "\"cpu_ms_per_frame\":%.3f,\"peak_resident_mb\":%.1f,", (s > 0 ? cpu * 1000 / s : 0), p / 1024
+            printf "\"resident_mb\":%.1f,", r / 1024
             printf "\"start_to_first_swap_ms\":%.1f}", f / 1000 }'
 }
 
@@ -91,6 +93,10 @@ settings "$work/config" '"IPResFailures"=dword:000003b3\n'
 measure glx_floor 2 "$dir/bin/glx_floor"
 printf ','
 measure kestrova 25 "$dir/bin/kestrova" /s
+printf ','
+# The default start: the connection log first (about 18 s on average), measured well after it.
+settings "$work/config" ''
+measure kestrova_log 45 "$dir/bin/kestrova" /s
 printf ','
 measure pulsar 2 "$pulsar" -root
 printf ']}\n'

@@ -11,3 +11,7 @@ void tuneAllocatorForFrames() {
     mallopt(M_TRIM_THRESHOLD, kKeep);
     mallopt(M_MMAP_THRESHOLD, kKeep);
 }
+
+void giveBackFreedHeap() {
+    malloc_trim(0);
+}

@@ -4,3 +4,6 @@
 // large free. The GL driver allocates and frees large vertex buffers many times a frame; with the
 // default thresholds each of those costs fresh zeroed pages and dominates the frame time.
 void tuneAllocatorForFrames();
+// Hands the pages of freed heap memory back to the system, wherever they lie in the heap: once
+// after a phase whose allocations will not come again (the connection log's text).
+void giveBackFreedHeap();

@@ -1,6 +1,7 @@
 #include "platform/x11/saver_loop.h"
 
 #include "platform/platform.h"
+#include "platform/posix/allocator_tuning.h"
 #include "platform/x11/dpms_power.h"
 #include "platform/x11/frame_pacing.h"
 #include "platform/x11/gl_window.h"
@@ -8,6 +9,7 @@
 #include "platform/x11/saver_target.h"
 #include "platform/x11/stop_signals.h"
 #include "platform/x11/x11_display.h"
+#include "saver/host/frame_pipeline.h"
 #include "saver/host/host_events.h"
 #include "saver/host/saver_window.h"
 #include "saver/settings/settings.h"
@@ -217,6 +219,9 @@ void runSaverLoop() {
         }
         hostPaint();
         glXSwapBuffers(x11Display, glWindow.window);
+        if (connectionLogEndedThisFrame()) {
+            giveBackFreedHeap(); // the log's many glyphs left freed heap behind
+        }
         nextFrameAt = pacer.nextFrameNotBefore(monotonicNanoseconds());
     }
 }

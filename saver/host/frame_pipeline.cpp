@@ -3,6 +3,7 @@
 #include "platform/platform.h"
 #include "saver/camera/camera3d.h"
 #include "saver/host/cloud_worker_control.h"
+#include "saver/host/draw_warm_up.h"
 #include "saver/host/frame_clock.h"
 #include "saver/host/screen_info.h"
 #include "saver/host/time_source.h"
@@ -30,6 +31,28 @@ int fontTexture = -1;
 namespace {
 bool sceneInitialised = false;
 bool automaticClosePending = true; // the automatic close happens at most once per run
+bool sceneDrawingWarm = false;
+bool logDrawn = false;
+bool logEndedThisFrame = false;
+constexpr double kSceneWarmUpSeconds = 1.1; // a little past the run's first second
+
+// The 3-D pass never runs in a preview; elsewhere it runs once the connection log has ended.
+bool sceneShown() {
+    return !screenInfo.isPreview && connectionFinished();
+}
+
+// The driver's first draw of each kind is slow. The overlay's kinds are drawn before the first
+// frame. The scene's kinds follow once the run's first second is over, in a frame of the
+// connection log, or before the first frame when there is no log; in the very frame that first
+// shows the scene only if the log was over within that second.
+void warmUpSceneDrawingWhenDue() {
+    if (sceneDrawingWarm || screenInfo.isPreview ||
+        (!connectionFinished() && frameClock.secondsSinceStart < kSceneWarmUpSeconds)) {
+        return;
+    }
+    sceneDrawingWarm = true;
+    warmUpSceneDrawing();
+}
 } // namespace
 
 void initScene() {
@@ -82,6 +105,12 @@ void initScene() {
     if (screenInfo.isPreview) {
         createPreviewPicture();
     }
+
+    warmUpOverlayDrawing();
+    warmUpSceneDrawingWhenDue();
+    // Nothing of it is ever shown. Finished here, or the first frame would wait for it.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFinish();
 }
 
 void updateFrame() {
@@ -99,10 +128,16 @@ void updateFrame() {
 }
 
 void drawFrame() {
+    warmUpSceneDrawingWhenDue();  // into the buffer cleared next
     glClear(GL_COLOR_BUFFER_BIT); // depth is cleared once, at start-up
     // The scene is held back behind the connection log; a preview never shows it.
-    if (!screenInfo.isPreview && connectionFinished()) {
+    logEndedThisFrame = false;
+    if (sceneShown()) {
+        logEndedThisFrame = logDrawn;
+        logDrawn = false;
         drawScene3d();
+    } else if (!screenInfo.isPreview) {
+        logDrawn = true;
     }
     drawOverlays();
 }
@@ -142,4 +177,8 @@ void drawOverlays() {
     drawConnection();
     drawFeedLabel();
     resetLogLines();
+}
+
+bool connectionLogEndedThisFrame() {
+    return logEndedThisFrame;
 }

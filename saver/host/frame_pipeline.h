@@ -9,3 +9,6 @@ void updateFrame();
 void drawFrame(); // drawScene3d when it is time, then drawOverlays
 void drawScene3d();
 void drawOverlays();
+// True after the frame that ended the connection log (the first to show the scene after it),
+// until the next frame: what the log's text took from the heap can then be given back.
+bool connectionLogEndedThisFrame();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 int fontAdvance = 8;
 int fontListCount = 256;
@@ -25,6 +26,42 @@ constexpr int kSmallestScreenHeight = 240;
 // neighbours.
 GLint magnificationFilter(int scale) {
     return scale > 1 ? GL_NEAREST : GL_LINEAR;
+}
+
+// A glyph square's corner: texture coordinate, then position in font pixels.
+struct GlyphCorner {
+    float s, t;
+    float x, y;
+};
+std::vector<GlyphCorner> glyphCorners; // cleared, never shrunk: no allocation once warmed up
+
+// The squares that the bytes' display lists draw, pen moving on by the advance, in one draw
+// call: the driver's cost of a draw call each character was most of a small window's text.
+void drawGlyphs(const char* bytes, size_t length) {
+    glyphCorners.clear();
+    for (size_t k = 0; k < length; ++k) {
+        const int code = static_cast<unsigned char>(bytes[k]);
+        const float u0 = static_cast<float>(code % 16) * kCellUv;
+        const float u1 = u0 + kCellUv;
+        const float vTop = 1 - static_cast<float>(code / 16) * kCellUv;
+        const float vBottom = vTop - kCellUv;
+        const auto x0 = static_cast<float>(k * fontAdvance);
+        const float x1 = x0 + kCellPixels;
+        glyphCorners.push_back({u0, vBottom, x0, 0});
+        glyphCorners.push_back({u1, vBottom, x1, 0});
+        glyphCorners.push_back({u1, vTop, x1, kCellPixels});
+        glyphCorners.push_back({u0, vTop, x0, kCellPixels});
+    }
+    if (glyphCorners.empty()) {
+        return;
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(GlyphCorner), &glyphCorners[0].s);
+    glVertexPointer(2, GL_FLOAT, sizeof(GlyphCorner), &glyphCorners[0].x);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(glyphCorners.size()));
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
 }
 
 void drawRun(double x, double y, const Color4& colour, const char* bytes, size_t length,
@@ -49,8 +86,7 @@ void drawRun(double x, double y, const Color4& colour, const char* bytes, size_t
     if (scale != 1) {
         glScaled(scale, scale, 1); // the lists draw squares and advance in font pixels
     }
-    glListBase(fontListBase);
-    glCallLists(static_cast<GLsizei>(length), GL_UNSIGNED_BYTE, bytes);
+    drawGlyphs(bytes, length);
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -254,6 +255,44 @@ TEST_F(FontTest, WrappedTextWithoutASpaceKeepsEverythingOnTheFirstLine) {
     resetDrawingState();
     drawCentred(0.5, white_, word.c_str());
     EXPECT_TRUE(wrapped == grabFrame());
+}
+
+// A text is drawn in one draw call; the picture is byte for byte the one its characters' display
+// lists draw, called one after the other, at the text scales of ordinary and dense displays.
+TEST_F(FontTest, TextDrawsExactlyWhatItsCharactersListsDraw) {
+    std::string text = "Commencing video feed at (  -12345.67, 0.5)... OK";
+    for (int code = 1; code < 256; ++code) {
+        text += static_cast<char>(code);
+    }
+    for (int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        screenInfo.textScale = scale;
+        resetDrawingState();
+        drawText(0.01, 0.5, white_, text.c_str());
+        const Frame drawn = grabFrame();
+
+        resetDrawingState();
+        glColor4d(1, 1, 1, 1);
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(fontTexture));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, scale > 1 ? GL_NEAREST : GL_LINEAR);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        glOrtho(0, kWindowWidth, 0, kWindowHeight, -1, 1);
+        // x: 4 font pixels left of 0.01 of the width; y: the middle, less half a square.
+        glTranslated(std::lround(kWindowWidth * 0.01 - 4 * scale), kWindowHeight / 2 - 8 * scale,
+                     0);
+        glScaled(scale, scale, 1);
+        glListBase(fontListBase);
+        glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_BYTE, text.data());
+        glPopMatrix();
+        glDisable(GL_TEXTURE_2D);
+        const Frame listed = grabFrame();
+        EXPECT_FALSE(litBox(listed).empty());
+        EXPECT_TRUE(drawn == listed);
+    }
+    screenInfo.textScale = 1;
 }
 
 TEST(FontLists, DeletingAndRebuildingGivesTwoHundredFiftySixLists) {
