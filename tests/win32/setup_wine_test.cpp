@@ -315,8 +315,7 @@ TEST_F(WineSetup,
     const Window window = waitForWindow(kSaverTitle);
     ASSERT_NE(window, static_cast<Window>(None)) << "no full-screen window";
     int lit = 0;
-    EXPECT_TRUE(
-        eventually([&] { return (lit = litOnScreen()) > kLitPixels; }, kStarted))
+    EXPECT_TRUE(eventually([&] { return (lit = litOnScreen()) > kLitPixels; }, kStarted))
         << lit << " lit pixels";
     EXPECT_EQ(value(kSaverKey, "UCS"), "0x1");
     EXPECT_TRUE(eventually(

@@ -211,9 +211,8 @@ TEST_F(WineSaver, TheProgramsFolderHoldsTheShippedProgramsAndTheirSetupAndNoTest
             programs.insert(entry.path().filename().string());
         }
     }
-    EXPECT_EQ(programs,
-              (std::set<std::string>{"Kestrova.scr", "KestrovaSetup.exe", "saverconfig.exe",
-                                     "weblaunch.exe"}));
+    EXPECT_EQ(programs, (std::set<std::string>{"Kestrova.scr", "KestrovaSetup.exe",
+                                               "saverconfig.exe", "weblaunch.exe"}));
 }
 
 } // namespace
