@@ -31,6 +31,7 @@ int fontTexture = -1;
 namespace {
 bool sceneInitialised = false;
 bool automaticClosePending = true; // the automatic close happens at most once per run
+bool overlayDrawingWarm = false;
 bool sceneDrawingWarm = false;
 bool logDrawn = false;
 bool logEndedThisFrame = false;
@@ -41,10 +42,19 @@ bool sceneShown() {
     return !screenInfo.isPreview && connectionFinished();
 }
 
-// The driver's first draw of each kind is slow. The overlay's kinds are drawn before the first
-// frame. The scene's kinds follow once the run's first second is over, in a frame of the
-// connection log, or before the first frame when there is no log; in the very frame that first
-// shows the scene only if the log was over within that second.
+// The driver's first draw of each kind is slow. The overlay's kinds are drawn in the first
+// frame, before its clear. The scene's kinds follow once the run's first second is over, in a
+// frame of the connection log, or in the first frame when there is no log; in the very frame that
+// first shows the scene only if the log was over within that second. None of it is drawn during
+// the start-up itself: where memory is short there, the software driver does not survive a
+// first draw it cannot get memory for, and the start-up must go on without the cloud image.
+void warmUpOverlayDrawingOnce() {
+    if (!overlayDrawingWarm) {
+        overlayDrawingWarm = true;
+        warmUpOverlayDrawing();
+    }
+}
+
 void warmUpSceneDrawingWhenDue() {
     if (sceneDrawingWarm || screenInfo.isPreview ||
         (!connectionFinished() && frameClock.secondsSinceStart < kSceneWarmUpSeconds)) {
@@ -105,12 +115,6 @@ void initScene() {
     if (screenInfo.isPreview) {
         createPreviewPicture();
     }
-
-    warmUpOverlayDrawing();
-    warmUpSceneDrawingWhenDue();
-    // Nothing of it is ever shown. Finished here, or the first frame would wait for it.
-    glClear(GL_COLOR_BUFFER_BIT);
-    glFinish();
 }
 
 void updateFrame() {
@@ -128,7 +132,8 @@ void updateFrame() {
 }
 
 void drawFrame() {
-    warmUpSceneDrawingWhenDue();  // into the buffer cleared next
+    warmUpOverlayDrawingOnce(); // into the buffer cleared next
+    warmUpSceneDrawingWhenDue();
     glClear(GL_COLOR_BUFFER_BIT); // depth is cleared once, at start-up
     // The scene is held back behind the connection log; a preview never shows it.
     logEndedThisFrame = false;
