@@ -108,8 +108,17 @@ class SheetPaths : public WineSaver {
         return values;
     }
     void setText(const char* name, const char* type, const std::string& data) {
-        ASSERT_EQ(wine.run({"wine", "reg", "add", kKey, "/v", name, "/t", type, "/d", data, "/f"}),
-                  0);
+        // Wine's reg tool now and then fails a write while the programs of the last case are
+        // still ending: the value must land before the case goes on, so it is written again.
+        std::string said;
+        EXPECT_TRUE(eventually(
+            [&] {
+                return wine.run(
+                           {"wine", "reg", "add", kKey, "/v", name, "/t", type, "/d", data, "/f"},
+                           &said) == 0;
+            },
+            kStarted))
+            << "reg add " << name << ": " << said;
     }
 };
 
