@@ -74,18 +74,7 @@ class SheetPaths : public WineSaver {
     }
     // A real click in the middle of a control of the sheet, as a user makes it.
     bool clickControl(int id) {
-        std::string place;
-        if (probe({kSheetTitle, "rect", std::to_string(id)}, &place) != 0) {
-            return false;
-        }
-        std::istringstream numbers(place);
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-        numbers >> left >> top >> right >> bottom;
-        return wine.x().run({"xdotool", "mousemove", std::to_string((left + right) / 2),
-                             std::to_string((top + bottom) / 2), "click", "1"}) == 0;
+        return wine.pointAtControl(kSheetTitle, id) && wine.x().run({"xdotool", "click", "1"}) == 0;
     }
     bool openSheet(ChildProcess& sheet, const std::vector<std::string>& arguments = {"/c"}) {
         std::vector<std::string> command = {"Kestrova.scr"};

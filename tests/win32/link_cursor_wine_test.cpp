@@ -10,7 +10,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace {
@@ -47,24 +46,7 @@ class SheetLinkPointer : public ::testing::Test {
 
     Display* display() { return wine.x().display(); }
     std::string helpProgram() const { return wine.windowsFolder() + "/winhlp32.exe"; }
-    std::string probe() const { return wine.programFolder() + "/window-probe.exe"; }
 
-    // Moves the pointer to the middle of a control of the sheet.
-    bool pointAt(int controlId) {
-        std::string place;
-        if (wine.run({"wine", probe(), kSheetTitle, "rect", std::to_string(controlId)}, &place) !=
-            0) {
-            return false;
-        }
-        std::istringstream numbers(place);
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-        numbers >> left >> top >> right >> bottom;
-        return wine.x().run({"xdotool", "mousemove", std::to_string((left + right) / 2),
-                             std::to_string((top + bottom) / 2)}) == 0;
-    }
     PointerImage pointer() { return shownPointer(display()); }
 
     WineDesktop& wine = WineDesktop::get();
@@ -104,11 +86,11 @@ TEST_F(SheetLinkPointer, TheHelpProgramsHandWhereItHasOneElseTheNormalPointerAnd
         ASSERT_TRUE(eventually([&] { return wine.windowTitled(kSheetTitle) != None; }, kStarted));
 
         // The normal pointer, as the page shows it over plain text.
-        ASSERT_TRUE(pointAt(kVersionLineId));
+        ASSERT_TRUE(wine.pointAtControl(kSheetTitle, kVersionLineId));
         std::this_thread::sleep_for(std::chrono::milliseconds(kSettle));
         const PointerImage normal = pointer();
         ASSERT_GT(normal.width, 0);
-        ASSERT_TRUE(pointAt(kMailLinkId));
+        ASSERT_TRUE(wine.pointAtControl(kSheetTitle, kMailLinkId));
         if (c.hand) {
             EXPECT_TRUE(eventually([&] { return !(pointer() == normal); }, kQuickly));
             EXPECT_EQ(pointer().opaquePixels(), kStandInPointerPixels);
@@ -127,7 +109,7 @@ TEST_F(SheetLinkPointer, TheHelpProgramsHandWhereItHasOneElseTheNormalPointerAnd
                 kStarted))
                 << target;
         }
-        EXPECT_EQ(wine.run({"wine", probe(), kSheetTitle, "click", "1"}), 0); // OK
+        EXPECT_EQ(wine.run({"wine", wine.probe(), kSheetTitle, "click", "1"}), 0); // OK
         EXPECT_EQ(sheet.waitExit(kQuickly), 0);
     }
 }

@@ -187,6 +187,21 @@ Window WineDesktop::windowTitled(const char* title) {
     return x_->topLevel(title);
 }
 
+bool WineDesktop::pointAtControl(const char* windowTitle, int controlId) {
+    std::string place;
+    if (run({"wine", probe(), windowTitle, "rect", std::to_string(controlId)}, &place) != 0) {
+        return false;
+    }
+    std::istringstream numbers(place);
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    numbers >> left >> top >> right >> bottom;
+    return x_->run({"xdotool", "mousemove", std::to_string((left + right) / 2),
+                    std::to_string((top + bottom) / 2)}) == 0;
+}
+
 bool WineDesktop::typeKey(Window window, const std::string& key) {
     // The window may be between two states of its own for a moment: try again until it takes
     // the focus.

@@ -63,6 +63,9 @@ class WineDesktop {
 
     // The X window of the top-level Windows window with this title, or None.
     Window windowTitled(const char* title);
+    // Moves the pointer to the middle of a control (by id) of the window with this title, where
+    // window-probe.exe finds it on the screen.
+    bool pointAtControl(const char* windowTitle, int controlId);
     // Gives the window the keyboard and types the key (xdotool names).
     bool typeKey(Window window, const std::string& key);
 
