@@ -77,7 +77,10 @@ void useUtc() {
 
 TEST(ConnectionLogGl, LinesStandOneRowApartFromTheTopLeftOverABlackScene) {
     useUtc();
-    OffscreenSaver saver(OffscreenStart{.width = kWidth, .height = kHeight, .seed = 4});
+    // A texture limit of one pixel leaves the saver without a cloud worker: a nebula arrives
+    // when the worker's thread gets its turn, so with one the frames would depend on the load.
+    OffscreenSaver saver(
+        OffscreenStart{.width = kWidth, .height = kHeight, .seed = 4, .maxTextureSize = 1});
     ASSERT_TRUE(saver.ready());
     UCS.value = 6; // no hardware notes
     // Every spawner draws from the same generator, so when the first step completes depends on
