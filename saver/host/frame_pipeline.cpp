@@ -42,12 +42,13 @@ bool sceneShown() {
     return !screenInfo.isPreview && connectionFinished();
 }
 
-// The driver's first draw of each kind is slow. The overlay's kinds are drawn in the first
-// frame, before its clear. The scene's kinds follow once the run's first second is over, in a
-// frame of the connection log, or in the first frame when there is no log; in the very frame that
-// first shows the scene only if the log was over within that second. None of it is drawn during
-// the start-up itself: where memory is short there, the software driver does not survive a
-// first draw it cannot get memory for, and the start-up must go on without the cloud image.
+// The driver's first draw of each kind is slow. Where the start-up got all the memory it asked
+// for, the overlay's kinds are drawn at its end, and the scene's too when there is no connection
+// log; where it did not (no cloud image could be had), the software driver does not survive a
+// first draw it cannot get memory for, so the overlay's kinds wait for the first frame, before
+// its clear. Otherwise the scene's kinds follow once the run's first second is over, in a frame
+// of the connection log; in the very frame that first shows the scene only if the log was over
+// within that second.
 void warmUpOverlayDrawingOnce() {
     if (!overlayDrawingWarm) {
         overlayDrawingWarm = true;
@@ -114,6 +115,11 @@ void initScene() {
     setUpConnection();
     if (screenInfo.isPreview) {
         createPreviewPicture();
+    }
+    if (cloudWorkerRunning()) {
+        warmUpOverlayDrawingOnce();
+        warmUpSceneDrawingWhenDue();
+        glClear(GL_COLOR_BUFFER_BIT);
     }
 }
 
