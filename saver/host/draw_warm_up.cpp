@@ -3,6 +3,7 @@
 #include "saver/host/frame_pipeline.h"
 #include "saver/overlay/font.h"
 #include "saver/scene/lensflaremgr.h"
+#include "saver/scene/star_drawing.h"
 #include "saver/scene/sun.h"
 
 #include <GL/gl.h>
@@ -58,24 +59,6 @@ void billboardQuad(unsigned texture) {
     glPopMatrix();
 }
 
-// Star points from arrays of colour and position, plain and smoothed, as the star batch does.
-void starPoints() {
-    const float colour[4] = {0.5f, 0.5f, 0.5f, 0.5f};
-    const float position[3] = {0.5f, 0.5f, 0};
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, 0, colour);
-    glVertexPointer(3, GL_FLOAT, 0, position);
-    glPointSize(1);
-    glDrawArrays(GL_POINTS, 0, 1);
-    glEnable(GL_POINT_SMOOTH);
-    glPointSize(2);
-    glDrawArrays(GL_POINTS, 0, 1);
-    glDisable(GL_POINT_SMOOTH);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
-}
-
 // A route line: three-component vertices in one colour.
 void routeLine() {
     const float a[3] = {0.4f, 0.5f, 0};
@@ -115,7 +98,7 @@ void warmUpOverlayDrawing() {
 
 void warmUpSceneDrawing() {
     unitView();
-    starPoints();
+    warmUpStarDrawing();
     billboardQuad(Sun::textureA);
     billboardQuad(Sun::textureB);
     // A cloud: an alpha texture filtered linearly without mipmaps, as each nebula uploads its own.

@@ -6,6 +6,6 @@
 
 // Text and screen sprites (each flare picture, the font picture), as the overlay pass draws them.
 void warmUpOverlayDrawing();
-// Stars of both sizes, glows of both sun textures, a cloud's alpha texture and a route line, as
-// the 3-D pass draws them.
+// A whole field of stars of both sizes, glows of both sun textures, a cloud's alpha texture and a
+// route line, as the 3-D pass draws them.
 void warmUpSceneDrawing();

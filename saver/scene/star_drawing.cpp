@@ -46,28 +46,7 @@ void drawOneByOne() {
     }
 }
 
-void drawBatched() {
-    for (SizeGroup& group : groups) {
-        group.vertices.clear();
-    }
-    for (SceneObject* object = sceneList.head(); object != nullptr; object = object->next) {
-        SceneObject* found = object->asStar();
-        if (found == nullptr) {
-            continue;
-        }
-        auto* star = static_cast<Star*>(found);
-        SizeGroup* group = groupFor(star->pointSize);
-        if (group == nullptr) { // a size no star is born with: drawn on its own
-            star->render();
-            continue;
-        }
-        const Vec3 seen = camera.fromEye(star->position);
-        group->vertices.push_back(
-            {{static_cast<float>(star->starColor.x), static_cast<float>(star->starColor.y),
-              static_cast<float>(star->starColor.z),
-              static_cast<float>(star->nearFactor * star->fade)},
-             {static_cast<float>(seen.x), static_cast<float>(seen.y), static_cast<float>(seen.z)}});
-    }
+void drawGroups() {
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
     for (const SizeGroup& group : groups) {
@@ -90,6 +69,31 @@ void drawBatched() {
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
+void drawBatched() {
+    for (SizeGroup& group : groups) {
+        group.vertices.clear();
+    }
+    for (SceneObject* object = sceneList.head(); object != nullptr; object = object->next) {
+        SceneObject* found = object->asStar();
+        if (found == nullptr) {
+            continue;
+        }
+        auto* star = static_cast<Star*>(found);
+        SizeGroup* group = groupFor(star->pointSize);
+        if (group == nullptr) { // a size no star is born with: drawn on its own
+            star->render();
+            continue;
+        }
+        const Vec3 seen = camera.fromEye(star->position);
+        group->vertices.push_back(
+            {{static_cast<float>(star->starColor.x), static_cast<float>(star->starColor.y),
+              static_cast<float>(star->starColor.z),
+              static_cast<float>(star->nearFactor * star->fade)},
+             {static_cast<float>(seen.x), static_cast<float>(seen.y), static_cast<float>(seen.z)}});
+    }
+    drawGroups();
+}
+
 } // namespace
 
 void drawStars() {
@@ -97,5 +101,23 @@ void drawStars() {
         drawOneByOne();
     } else {
         drawBatched();
+    }
+}
+
+void warmUpStarDrawing() {
+    // A field's worth of faint points across the view, drawn as the batch draws them: the
+    // driver's code for this layout is built and its buffers grow to a field's size here.
+    for (SizeGroup& group : groups) {
+        group.vertices.clear();
+        group.vertices.reserve(kStarPopulation);
+        for (int i = 0; i < kStarPopulation; ++i) {
+            const float x = static_cast<float>(i % 50) / 50;
+            const float y = static_cast<float>(i / 50) / 50;
+            group.vertices.push_back({{0.1f, 0.1f, 0.1f, 0.1f}, {x, y, 0}});
+        }
+    }
+    drawGroups();
+    for (SizeGroup& group : groups) {
+        group.vertices.clear();
     }
 }

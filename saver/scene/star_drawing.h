@@ -12,3 +12,7 @@ extern StarDrawing starDrawing;
 
 // Draws every star in the scene list with the current (3-D) matrices.
 void drawStars();
+
+// Draws a whole field of faint points across a unit view the way the stars are drawn, out of
+// sight, so that the first frame of the scene does not pay for it.
+void warmUpStarDrawing();
