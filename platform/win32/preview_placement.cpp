@@ -13,7 +13,6 @@ struct Follower {
     HWND host = nullptr;
     SIZE size{};   // as made: a child keeps its size when its parent changes
     RECT placed{}; // where it was put last, on the screen
-    bool shown = false;
     DWORD checkedAt = 0;
 };
 Follower follower;
@@ -58,7 +57,6 @@ void place(const RECT& area, bool shown) {
     if (shown) {
         follower.placed = area;
     }
-    follower.shown = shown;
 }
 
 } // namespace
@@ -89,7 +87,7 @@ void previewWindowMade(HWND preview, HWND host, const PreviewPlace& made) {
     }
     // The saver window's creation sets its extended style anew.
     SetWindowLongA(preview, GWL_EXSTYLE, GetWindowLongA(preview, GWL_EXSTYLE) | WS_EX_NOACTIVATE);
-    follower = {preview, host, made.size, {}, false, GetTickCount()};
+    follower = {preview, host, made.size, {}, GetTickCount()};
     place(childPlace(host, made.size), hostSeen(host));
     // Frames stop while it is hidden: the timer keeps the loop turning then.
     SetTimer(preview, kFollowTimer, kFollowMilliseconds, nullptr);
@@ -108,8 +106,12 @@ void followPreviewHost() {
         return;
     }
     const RECT area = childPlace(follower.host, follower.size);
+    // Wine hides the owned preview when the other program minimises the host, but never shows
+    // it again (it cannot read the flag it set on a window of another process): compared with
+    // what the window is, not with what was asked last.
     const bool shown = hostSeen(follower.host);
-    if (shown != follower.shown || (shown && !EqualRect(&area, &follower.placed))) {
+    if (shown != (IsWindowVisible(follower.preview) != FALSE) ||
+        (shown && !EqualRect(&area, &follower.placed))) {
         place(area, shown);
     }
 }
