@@ -1,6 +1,7 @@
 // The library's entry: reads the mode from the command line, runs the configuration dialog or
-// makes the saver window (full screen or preview child) and runs the message loop, whose quit
+// makes the saver window (full screen or preview) and runs the message loop, whose quit
 // code is the exit status.
+#include "platform/win32/preview_placement.h"
 #include "platform/win32/screen_saver.h"
 #include "saver/host/command_line.h"
 #include "saver/host/screen_info.h"
@@ -64,6 +65,7 @@ int runMessageLoop() {
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
+        followPreviewHost();
     }
     return static_cast<int>(message.wParam);
 }
@@ -93,13 +95,14 @@ int runPreview(HWND parent) {
         return kRefused;
     }
     screenInfo.isPreview = true;
-    RECT area{};
-    GetClientRect(parent, &area);
-    HWND window = CreateWindowExA(0, kSaverClass, kPreviewTitle, WS_CHILD | WS_VISIBLE, 0, 0,
-                                  area.right, area.bottom, parent, nullptr, saverInstance, nullptr);
+    const PreviewPlace place = previewPlace(parent);
+    HWND window = CreateWindowExA(place.exStyle, kSaverClass, kPreviewTitle, place.style,
+                                  place.at.x, place.at.y, place.size.cx, place.size.cy,
+                                  place.parent, nullptr, saverInstance, nullptr);
     if (window == nullptr) {
         return 0;
     }
+    previewWindowMade(window, parent, place);
     return runMessageLoop();
 }
 

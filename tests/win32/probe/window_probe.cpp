@@ -8,6 +8,8 @@
 //   TITLE tabs             the text of each tab of the window's tab control, one a line
 //   TITLE owner            the window's owner handle in decimal (0 for none)
 //   TITLE handle           the window's own handle in decimal
+//   TITLE client           its client area on the screen: "<left> <top> <right> <bottom>"
+//   TITLE move X Y         moves the window, keeping its size
 //   TITLE enabled          1 when the window takes input, 0 when it is disabled
 //   TITLE post MSG W L     posts a message (numbers in decimal, L may be negative)
 //   TITLE fit SAVER        for each link control (1011, 1012): "<id> <text width> <client width>",
@@ -241,6 +243,20 @@ int main(int argc, char** argv) {
     if (std::strcmp(command, "handle") == 0) {
         printHandle(window);
         return 0;
+    }
+    if (std::strcmp(command, "client") == 0) {
+        RECT area{};
+        GetClientRect(window, &area);
+        MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&area), 2);
+        std::printf("%ld %ld %ld %ld\n", area.left, area.top, area.right, area.bottom);
+        std::fflush(stdout);
+        return 0;
+    }
+    if (std::strcmp(command, "move") == 0 && argc == 5) {
+        return SetWindowPos(window, nullptr, std::atoi(argv[3]), std::atoi(argv[4]), 0, 0,
+                            SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE)
+                   ? 0
+                   : 1;
     }
     if (std::strcmp(command, "owner") == 0) {
         printHandle(GetWindow(window, GW_OWNER));
