@@ -1,5 +1,5 @@
 // Kestrova.scr, weblaunch.exe and saverconfig.exe as they are shipped, under Wine on Xvfb: the
-// screen read back with xwd, the registry with `wine reg query`, the sheet's controls with
+// screen read back with XGetImage, the registry with `wine reg query`, the sheet's controls with
 // window-probe.exe. Skipped when KESTROVA_WINDOWS_BIN does not name the cross-built programs.
 #include "tests/win32/wine_fixture.h"
 

@@ -1,4 +1,4 @@
-// The real kestrova under Xvfb, driven with xdotool and read back with xwd.
+// The real kestrova under Xvfb, driven with xdotool and read back from the screen.
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -63,10 +64,6 @@ pid_t spawn(std::vector<std::string> argv, std::vector<std::string> environment,
 
 int ignoreXErrors(Display*, XErrorEvent*) {
     return 0;
-}
-
-uint32_t bigEndian(const unsigned char* p) {
-    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
 
 } // namespace
@@ -284,48 +281,20 @@ int XSession::run(const std::vector<std::string>& argv) {
 }
 
 int XSession::litPixels(Window window, int x, int y, int width, int height) {
-    const std::string path = folder_ + "/window.xwd";
-    if (run({"xwd", "-id", hexId(window), "-silent", "-out", path}) != 0) {
-        return -1;
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                           std::istreambuf_iterator<char>());
-    if (bytes.size() < 100) {
-        return -1;
-    }
-    auto field = [&](int index) { return bigEndian(bytes.data() + 4 * index); };
-    const uint32_t headerSize = field(0);
-    const int imageWidth = static_cast<int>(field(4));
-    const int imageHeight = static_cast<int>(field(5));
-    const bool lsbFirst = field(7) == LSBFirst;
-    const uint32_t bitsPerPixel = field(11);
-    const uint32_t bytesPerLine = field(12);
-    const uint32_t colourMask = field(14) | field(15) | field(16);
-    const size_t data = headerSize + field(19) * 12;
-    // Where windows of several visuals meet, xwd stores 24-bit pixels in 32-bit units.
-    const size_t pixelBytes =
-        bitsPerPixel == 24 && bytesPerLine >= 4u * imageWidth ? 4 : (bitsPerPixel + 7) / 8;
-    if (pixelBytes < 2 || pixelBytes > 4) {
+    // Read with XGetImage rather than through xwd: where a GL window is on the screen, xwd's
+    // header and its pixel packing disagree, and the columns read come out scaled.
+    const WindowPixels pixels = readWindowPixels(display_, window);
+    if (pixels.rgb.empty()) {
         return -1;
     }
     if (width < 0) {
-        width = imageWidth;
-        height = imageHeight;
+        width = pixels.width;
+        height = pixels.height;
     }
     int lit = 0;
-    for (int row = y; row < y + height && row < imageHeight; ++row) {
-        for (int column = x; column < x + width && column < imageWidth; ++column) {
-            const size_t at = data + static_cast<size_t>(row) * bytesPerLine + column * pixelBytes;
-            if (at + pixelBytes > bytes.size()) {
-                return -1;
-            }
-            uint32_t pixel = 0;
-            for (size_t b = 0; b < pixelBytes; ++b) {
-                const uint32_t byte = bytes[at + b];
-                pixel |= lsbFirst ? byte << (8 * b) : byte << (8 * (pixelBytes - 1 - b));
-            }
-            lit += (pixel & colourMask) != 0 ? 1 : 0;
+    for (int row = std::max(y, 0); row < y + height && row < pixels.height; ++row) {
+        for (int column = std::max(x, 0); column < x + width && column < pixels.width; ++column) {
+            lit += pixels.at(column, row) != 0 ? 1 : 0;
         }
     }
     return lit;

@@ -1,5 +1,5 @@
 // What the end-to-end tests drive the real saver with: an Xvfb server of their own, child
-// processes with a chosen environment, xdotool, and the screen read back through xwd.
+// processes with a chosen environment, xdotool, and the screen read back with XGetImage.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -71,7 +71,7 @@ class XSession {
     // Runs a tool (xdotool, xwd, ...) on this display and returns its exit status.
     int run(const std::vector<std::string>& argv);
 
-    // Number of pixels of the window that are not black, read back with xwd; in the given
+    // Number of pixels of the window that are not black, as the screen shows them; in the given
     // rectangle of it when `width` is not negative. -1 when it cannot be read.
     int litPixels(Window window, int x = 0, int y = 0, int width = -1, int height = -1);
     // The first top-level window with this title, or None.
