@@ -120,6 +120,7 @@ void initScene() {
         warmUpOverlayDrawingOnce();
         warmUpSceneDrawingWhenDue();
         glClear(GL_COLOR_BUFFER_BIT);
+        glFinish(); // the renderer's threads do their share now too, not in the first frame
     }
 }
 
