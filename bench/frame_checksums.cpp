@@ -8,21 +8,17 @@
 #include "platform/headless/egl_context.h"
 #include "platform/headless/offscreen_start.h"
 #include "platform/posix/allocator_tuning.h"
-#include "saver/host/cloud_worker_control.h"
 #include "saver/host/host_events.h"
-#include "saver/imagery/cloud_handover.h"
 #include "saver/settings/settings.h"
 
 #include <GL/gl.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -32,17 +28,6 @@ uint64_t fnv1a(const unsigned char* bytes, size_t size, uint64_t hash = 14695981
         hash = (hash ^ bytes[i]) * 1099511628211ull;
     }
     return hash;
-}
-
-bool waitForPicture() {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (cloudState.load(std::memory_order_acquire) != CloudReady) {
-        if (!cloudWorkerRunning() || std::chrono::steady_clock::now() > giveUp) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 } // namespace
@@ -90,7 +75,7 @@ int main(int argc, char** argv) {
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
     uint64_t run = 1469598103934665603ull;
     for (int frame = 1; frame <= frames; ++frame) {
-        if (!waitForPicture()) {
+        if (!waitForCloudPicture()) {
             std::fprintf(stderr, "frame_checksums: no cloud picture\n");
             return 1;
         }

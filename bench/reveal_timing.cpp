@@ -4,16 +4,13 @@
 #include "platform/headless/offscreen_start.h"
 #include "saver/host/frame_clock.h"
 #include "saver/host/host_events.h"
-#include "saver/imagery/cloud_handover.h"
 #include "saver/overlay/connection_sequence.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -25,14 +22,6 @@ double threadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// The worker's picture made before a frame is timed: its CPU competes for the same two cores.
-void waitForIdleWorker() {
-    const double giveUp = wallSeconds() + 60;
-    while (cloudState.load(std::memory_order_acquire) != CloudReady && wallSeconds() < giveUp) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 struct Frame {
@@ -66,7 +55,8 @@ std::string measureReveal(int width, int height, unsigned seed) {
     // Until four seconds of scene have been drawn, at most a minute of saver time.
     while (frames.size() < 60u * kFramesPerSecond &&
            (reveal == 0 || frames.size() < reveal + 4 * kFramesPerSecond)) {
-        waitForIdleWorker();
+        // The worker's picture made before a frame is timed: its CPU competes for the same cores.
+        waitForCloudPicture();
         const double wall = wallSeconds();
         const double cpu = threadCpuSeconds();
         paintOffscreenFrame(kFrameNanoseconds);

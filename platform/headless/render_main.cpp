@@ -144,6 +144,9 @@ int main(int argc, char** argv) {
     std::vector<double> frameThreadCpu; // the frame thread alone: the saver's own work
     char path[4096];
     for (int frame = 0; frame < o.frames && !headlessCloseRequested(); ++frame) {
+        // A picture is ready whenever the scene may take one, so that a run draws the same frames
+        // however busy the machine is; the wait is not counted in the frame's cost.
+        waitForCloudPicture();
         const auto before = std::chrono::steady_clock::now();
         const std::clock_t cpuBefore = std::clock();
         const double threadBefore = threadCpuSeconds();
