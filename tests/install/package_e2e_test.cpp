@@ -93,7 +93,6 @@ class PackageUnderXScreenSaver : public ::testing::Test {
         return runAsDaemonUser(x, argv, userEnvironment(), output);
     }
     int packagedKestrovas() const { return runningProcessesOf(program); }
-    std::string daemonLog() const { return readWholeFile(x.folder() + "/xscreensaver.log"); }
 
     XSession x;
     std::string root;
@@ -103,14 +102,7 @@ class PackageUnderXScreenSaver : public ::testing::Test {
 };
 
 TEST_F(PackageUnderXScreenSaver, AddedWhileTheDaemonRunsKestrovaIsSelectedDrawsEndsAndIsRemoved) {
-    ASSERT_TRUE(daemon.start(asDaemonUser({"xscreensaver", "-no-splash", "-verbose"}),
-                             x.environment(userEnvironment()), x.folder() + "/xscreensaver.log"));
-    ASSERT_TRUE(eventually(
-        [&] {
-            return asUser({"xscreensaver-command", "-time"}) == 0;
-        },
-        10000))
-        << daemonLog();
+    ASSERT_TRUE(startDaemon(x, daemon, userEnvironment())) << daemonLog(x);
 
     std::string said;
     ASSERT_EQ(asUser({"kestrova", "--xscreensaver-add"}, &said), 0) << said;
@@ -124,14 +116,14 @@ TEST_F(PackageUnderXScreenSaver, AddedWhileTheDaemonRunsKestrovaIsSelectedDrawsE
     ASSERT_TRUE(eventually(
         [&] { return packagedKestrovas() == 1 && x.litPixels(screen) > kStarsSeen; }, kStartBound))
         << packagedKestrovas() << " running, " << x.litPixels(screen) << " lit\n"
-        << daemonLog();
+        << daemonLog(x);
 
     ASSERT_EQ(asUser({"xscreensaver-command", "-deactivate"}), 0);
-    EXPECT_TRUE(eventually([&] { return packagedKestrovas() == 0; }, kEndBound)) << daemonLog();
+    EXPECT_TRUE(eventually([&] { return packagedKestrovas() == 0; }, kEndBound)) << daemonLog(x);
 
     ASSERT_EQ(asUser({"kestrova", "--xscreensaver-remove"}, &said), 0) << said;
     EXPECT_EQ(readWholeFile(home + "/.xscreensaver"), kUserFile);
-    const std::string log = daemonLog();
+    const std::string log = daemonLog(x);
     EXPECT_NE(log.find("kestrova --root"), std::string::npos) << log;
     EXPECT_EQ(log.find("crashed"), std::string::npos) << log;
     EXPECT_EQ(log.find("abnormally"), std::string::npos) << log;

@@ -75,7 +75,6 @@ class UnderXScreenSaver : public ::testing::Test {
     int kestrovaProcesses(std::string* states = nullptr) const {
         return runningProcessesOf(x.programPath(), states);
     }
-    std::string daemonLog() const { return readWholeFile(x.folder() + "/xscreensaver.log"); }
 
     XSession x;
     std::string home;
@@ -83,14 +82,7 @@ class UnderXScreenSaver : public ::testing::Test {
 };
 
 TEST_F(UnderXScreenSaver, EachActivationStartsAndDrawsKestrovaAndEachDeactivationEndsItAtOnce) {
-    ASSERT_TRUE(daemon.start(asDaemonUser({"xscreensaver", "-no-splash", "-verbose"}),
-                             x.environment(userEnvironment()), x.folder() + "/xscreensaver.log"));
-    ASSERT_TRUE(eventually(
-        [&] {
-            return asUser({"xscreensaver-command", "-time"}) == 0;
-        },
-        10000))
-        << daemonLog();
+    ASSERT_TRUE(startDaemon(x, daemon, userEnvironment())) << daemonLog(x);
 
     const Window root = DefaultRootWindow(x.display());
     long slowestEnd = 0;
@@ -106,18 +98,18 @@ TEST_F(UnderXScreenSaver, EachActivationStartsAndDrawsKestrovaAndEachDeactivatio
             kStartBound))
             << kestrovaProcesses() << " running, " << readSwapCount(swapFile()).swaps << " frames, "
             << x.litPixels(root) << " lit\n"
-            << daemonLog();
+            << daemonLog(x);
         ASSERT_EQ(asUser({"xscreensaver-command", "-deactivate"}), 0);
         const auto asked = Clock::now();
         std::string states;
         ASSERT_TRUE(eventually([&] { return kestrovaProcesses() == 0; }, kEndBound))
-            << (kestrovaProcesses(&states), states) << daemonLog();
+            << (kestrovaProcesses(&states), states) << daemonLog(x);
         slowestEnd = std::max<long>(
             slowestEnd,
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked).count());
     }
     std::printf("slowest end after deactivation: %ld ms\n", slowestEnd);
-    const std::string log = daemonLog();
+    const std::string log = daemonLog(x);
     EXPECT_EQ(log.find("abnormally"), std::string::npos) << log;
     EXPECT_EQ(log.find("crashed"), std::string::npos) << log;
     EXPECT_NE(log.find("kestrova --root"), std::string::npos) << log;

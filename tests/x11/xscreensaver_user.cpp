@@ -52,6 +52,23 @@ int runAsDaemonUser(const XSession& session, const std::vector<std::string>& arg
     return status;
 }
 
+bool startDaemon(const XSession& session, ChildProcess& daemon,
+                 const std::vector<std::string>& environment) {
+    if (!daemon.start(asDaemonUser({"xscreensaver", "-no-splash", "-verbose"}),
+                      session.environment(environment), session.folder() + "/xscreensaver.log")) {
+        return false;
+    }
+    return eventually(
+        [&] {
+            return runAsDaemonUser(session, {"xscreensaver-command", "-time"}, environment) == 0;
+        },
+        10000);
+}
+
+std::string daemonLog(const XSession& session) {
+    return readWholeFile(session.folder() + "/xscreensaver.log");
+}
+
 int runningProcessesOf(const std::string& program, std::string* states) {
     int count = 0;
     DIR* processes = opendir("/proc");

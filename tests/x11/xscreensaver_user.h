@@ -19,6 +19,13 @@ bool handToDaemonUser(const XSession& session, const std::string& home);
 int runAsDaemonUser(const XSession& session, const std::vector<std::string>& argv,
                     const std::vector<std::string>& environment, std::string* output = nullptr);
 
+// Starts the XScreenSaver daemon as the daemon's user with `environment`, its log in the
+// session's xscreensaver.log, and waits up to 10 s until it answers xscreensaver-command.
+bool startDaemon(const XSession& session, ChildProcess& daemon,
+                 const std::vector<std::string>& environment);
+// What the daemon has logged so far.
+std::string daemonLog(const XSession& session);
+
 // The running processes of this program file; with `states`, the state of each ("R", "S", ...)
 // and where it waits in the kernel, to tell a slow end from a stuck one.
 int runningProcessesOf(const std::string& program, std::string* states = nullptr);
