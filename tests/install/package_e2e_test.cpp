@@ -64,14 +64,7 @@ class PackageUnderXScreenSaver : public ::testing::Test {
                "\"IPResFailures\"=dword:000003b3\n";
         ASSERT_TRUE(handToDaemonUser(x, home));
     }
-    void TearDown() override {
-        if (daemon.running()) {
-            asUser({"xscreensaver-command", "-exit"});
-            if (!daemon.waitExit(3000)) {
-                daemon.signal(SIGKILL);
-            }
-        }
-    }
+    void TearDown() override { stopDaemon(x, daemon, userEnvironment()); }
 
     static std::string packagePath() {
         for (const auto& entry : fs::directory_iterator(KESTROVA_PACKAGE_FOLDER)) {

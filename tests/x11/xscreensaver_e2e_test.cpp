@@ -53,14 +53,7 @@ class UnderXScreenSaver : public ::testing::Test {
         // The daemon's user must reach its home and the program through the session folder.
         ASSERT_TRUE(handToDaemonUser(x, home));
     }
-    void TearDown() override {
-        if (daemon.running()) {
-            asUser({"xscreensaver-command", "-exit"});
-            if (!daemon.waitExit(3000)) {
-                daemon.signal(SIGKILL);
-            }
-        }
-    }
+    void TearDown() override { stopDaemon(x, daemon, userEnvironment()); }
 
     // Swaps of the hack started last (its counter file is made at its first swap).
     std::string swapFile() const { return home + "/swaps"; }

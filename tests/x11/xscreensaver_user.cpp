@@ -1,6 +1,7 @@
 #include "tests/x11/xscreensaver_user.h"
 
 #include <climits>
+#include <csignal>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,16 @@ bool startDaemon(const XSession& session, ChildProcess& daemon,
             return runAsDaemonUser(session, {"xscreensaver-command", "-time"}, environment) == 0;
         },
         10000);
+}
+
+void stopDaemon(const XSession& session, ChildProcess& daemon,
+                const std::vector<std::string>& environment) {
+    if (daemon.running()) {
+        runAsDaemonUser(session, {"xscreensaver-command", "-exit"}, environment);
+        if (!daemon.waitExit(3000)) {
+            daemon.signal(SIGKILL);
+        }
+    }
 }
 
 std::string daemonLog(const XSession& session) {

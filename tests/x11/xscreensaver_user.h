@@ -23,6 +23,9 @@ int runAsDaemonUser(const XSession& session, const std::vector<std::string>& arg
 // session's xscreensaver.log, and waits up to 10 s until it answers xscreensaver-command.
 bool startDaemon(const XSession& session, ChildProcess& daemon,
                  const std::vector<std::string>& environment);
+// Asks a running daemon to exit, and kills it when it has not within 3 s.
+void stopDaemon(const XSession& session, ChildProcess& daemon,
+                const std::vector<std::string>& environment);
 // What the daemon has logged so far.
 std::string daemonLog(const XSession& session);
 
