@@ -2,30 +2,38 @@
 
 #include "platform/platform.h"
 #include "platform/win32/screen_saver.h"
+#include "platform/win32/wine_detection.h"
 #include "saver/host/diagnostics.h"
 #include "saver/host/extension_list.h"
+#include "saver/host/gl_device_choice.h"
 #include "saver/host/host_events.h"
 #include "saver/host/saver_window.h"
 #include "saver/host/screen_info.h"
+#include "saver/host/screenshot.h"
 
 #include <windowsx.h>
 
 #include <GL/gl.h>
 
+#include <string>
+
 namespace {
 
 const char kGlClass[] = "Kestrova";
 
+// Both classes have their own device context: the one taken is kept for the run.
+HWND glWindow = nullptr;
+HWND glDeviceWindow = nullptr;
 HDC glDevice = nullptr;
 HGLRC glContext = nullptr;
+DWORD frameWrittenAt = 0;
 
-void createContext() {
-    // The picture goes through the saver window's device context, which this window covers
-    // exactly. Wine (8) shows OpenGL drawn into a top-level window but loses what it copies out
-    // of a GL child window, so a child's own context would stay off screen there; on Windows the
-    // two give the same picture, as the saver window does not clip its children. This window
-    // still owns the context, draws every frame from its paint message and ends it all.
-    glDevice = GetDC(saverWindow); // that class has its own device context: kept for the run
+void createContext(HWND window) {
+    // This window owns the context, draws every frame from its paint message and ends it all;
+    // only under Wine does the picture go through the saver window's device context.
+    const GlDeviceCase run{underWine(), screenInfo.isPreview, windowsWayFrameFile() != nullptr};
+    glDeviceWindow = glDeviceFor(run) == GlDevice::ChildWindow ? window : saverWindow;
+    glDevice = GetDC(glDeviceWindow);
     PIXELFORMATDESCRIPTOR format{};
     format.nSize = sizeof format; // 40
     format.nVersion = 1;
@@ -46,10 +54,27 @@ void createContext() {
     hostGlWindowCreated(!generic);
 }
 
+// The test switch's frame file, written whole under another name first so that a reader never
+// sees half a picture.
+void writeFrameFile(const char* file) {
+    if (GetTickCount() - frameWrittenAt < 500) {
+        return;
+    }
+    frameWrittenAt = GetTickCount();
+    const std::string writing = std::string(file) + ".part";
+    if (writeScreenshotBmp(screenInfo.clientWidth, screenInfo.clientHeight, writing.c_str()) ==
+        ScreenshotWrite::Written) {
+        MoveFileExA(writing.c_str(), file, MOVEFILE_REPLACE_EXISTING);
+    }
+}
+
 void paint(HWND window) {
     PAINTSTRUCT paint{};
     BeginPaint(window, &paint);
     hostPaint();
+    if (const char* file = windowsWayFrameFile()) {
+        writeFrameFile(file); // before the swap: the back buffer holds the frame just drawn
+    }
     SwapBuffers(glDevice);
     EndPaint(window, &paint);
     InvalidateRect(window, nullptr, FALSE); // the next frame follows at once
@@ -60,9 +85,11 @@ void tearDown() {
     ChangeDisplaySettingsA(nullptr, 0);
     wglMakeCurrent(nullptr, nullptr);
     wglDeleteContext(glContext);
-    ReleaseDC(saverWindow, glDevice);
+    ReleaseDC(glDeviceWindow, glDevice);
+    glWindow = nullptr;
     glContext = nullptr;
     glDevice = nullptr;
+    glDeviceWindow = nullptr;
     PostQuitMessage(0);
     hostGlContextReleased();
 }
@@ -70,7 +97,8 @@ void tearDown() {
 LRESULT CALLBACK glWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        createContext();
+        glWindow = window;
+        createContext(window);
         return 0;
     case WM_SIZE:
         hostGlWindowSized(LOWORD(lParam), HIWORD(lParam));
@@ -109,6 +137,12 @@ void createGlWindow() {
                  0, kGlClass, kGlClass, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
                  0, 0, client.right, client.bottom, saverWindow, nullptr, saverInstance, nullptr),
              "CreateWindow");
+}
+
+void endGlWindowAfterLoop() {
+    if (glWindow != nullptr && IsWindow(glWindow)) {
+        DestroyWindow(glWindow);
+    }
 }
 
 void platformDisableVsync() {

@@ -1,5 +1,7 @@
 #include "platform/win32/preview_placement.h"
 
+#include "platform/win32/wine_detection.h"
+
 #include <algorithm>
 
 namespace {
@@ -16,12 +18,6 @@ struct Follower {
     DWORD checkedAt = 0;
 };
 Follower follower;
-
-// Looked up at run time: on Windows the export is missing and nothing links against it.
-bool underWine() {
-    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
 
 bool ofAnotherProcess(HWND host) {
     DWORD process = 0;
@@ -66,7 +62,7 @@ PreviewPlace previewPlace(HWND host) {
     RECT client{};
     GetClientRect(host, &client);
     place.size = {client.right, client.bottom};
-    if (!underWine() || !ofAnotherProcess(host)) {
+    if (!underWine() || windowsWayFrameFile() != nullptr || !ofAnotherProcess(host)) {
         place.parent = host;
         place.style = WS_CHILD | WS_VISIBLE;
         return place;

@@ -1,6 +1,7 @@
 // The library's entry: reads the mode from the command line, runs the configuration dialog or
 // makes the saver window (full screen or preview) and runs the message loop, whose quit
 // code is the exit status.
+#include "platform/win32/gl_window.h"
 #include "platform/win32/preview_placement.h"
 #include "platform/win32/screen_saver.h"
 #include "saver/host/command_line.h"
@@ -34,7 +35,7 @@ LRESULT CALLBACK saverWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 
 bool registerSaverClass(bool fullScreen) {
     WNDCLASSA saverClass{};
-    // Its own device context: the GL window draws through it for the whole run.
+    // Its own device context: under Wine the GL window draws through it for the whole run.
     saverClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
     saverClass.lpfnWndProc = saverWindowProc;
     saverClass.hInstance = saverInstance;
@@ -67,6 +68,7 @@ int runMessageLoop() {
         DispatchMessageA(&message);
         followPreviewHost();
     }
+    endGlWindowAfterLoop();
     return static_cast<int>(message.wParam);
 }
 

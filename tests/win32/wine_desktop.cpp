@@ -96,19 +96,23 @@ std::vector<std::string> WineDesktop::environment() const {
             "WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=", "WINEARCH=win64"};
 }
 
-bool WineDesktop::start(ChildProcess& child, const std::vector<std::string>& programAndArgs) {
+bool WineDesktop::start(ChildProcess& child, const std::vector<std::string>& programAndArgs,
+                        const std::vector<std::string>& extraEnvironment) {
     return startProgram(child, programs_ + "/" + programAndArgs.at(0),
-                        {programAndArgs.begin() + 1, programAndArgs.end()});
+                        {programAndArgs.begin() + 1, programAndArgs.end()}, extraEnvironment);
 }
 
 bool WineDesktop::startProgram(ChildProcess& child, const std::string& path,
-                               const std::vector<std::string>& args) {
+                               const std::vector<std::string>& args,
+                               const std::vector<std::string>& extraEnvironment) {
     std::vector<std::string> argv = {"wine", path};
     argv.insert(argv.end(), args.begin(), args.end());
     // Wine takes the Linux working folder as the program's current directory.
     const std::string here = fs::current_path().string();
     fs::current_path(fs::path(path).parent_path());
-    const bool started = child.start(argv, environment(), x_->folder() + "/wine.err");
+    std::vector<std::string> variables = environment();
+    variables.insert(variables.end(), extraEnvironment.begin(), extraEnvironment.end());
+    const bool started = child.start(argv, variables, x_->folder() + "/wine.err");
     fs::current_path(here);
     return started;
 }

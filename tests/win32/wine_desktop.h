@@ -41,11 +41,14 @@ class WineDesktop {
     // its place, which is much quicker than making a prefix anew.
     bool renewPrefix();
 
-    // Starts a program of the program folder under Wine, from that folder.
-    bool start(ChildProcess& child, const std::vector<std::string>& programAndArgs);
+    // Starts a program of the program folder under Wine, from that folder, with these NAME=VALUE
+    // pairs added to its environment.
+    bool start(ChildProcess& child, const std::vector<std::string>& programAndArgs,
+               const std::vector<std::string>& extraEnvironment = {});
     // Starts a Windows program given by its Linux path under Wine, from the program's folder.
     bool startProgram(ChildProcess& child, const std::string& path,
-                      const std::vector<std::string>& args);
+                      const std::vector<std::string>& args,
+                      const std::vector<std::string>& extraEnvironment = {});
     // Runs a Wine command to its end; its exit status, and its standard output in `output`.
     int run(const std::vector<std::string>& command, std::string* output = nullptr);
 
