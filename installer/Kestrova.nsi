@@ -110,14 +110,17 @@ FunctionEnd
 !insertmacro WAIT_FOR_CLOSED_PROGRAMS ""
 !insertmacro WAIT_FOR_CLOSED_PROGRAMS "un."
 
-; Whether a screen saver path ($0) names Kestrova's saver, in its long or its short form.
+; Whether a screen saver path ($0) names Kestrova's installed saver, in any form Windows stores it:
+; long or short, with environment variables such as %SystemRoot%, in any case. Both sides are
+; brought to their expanded short form and compared without regard to case (StrCmp); a path whose
+; file is missing has no short form and names nothing.
 !macro NAMES_KESTROVA un
 Function ${un}namesKestrova
-    ${GetFileName} $0 $1
-    GetFullPathName /SHORT $2 "$SYSDIR\${SAVER_FILE}" ; empty while the file is missing
-    ${If} $1 == "${SAVER_FILE}"
-    ${OrIf} $2 != ""
-    ${AndIf} $0 == $2
+    ExpandEnvStrings $1 $0
+    GetFullPathName /SHORT $1 $1
+    GetFullPathName /SHORT $2 "$SYSDIR\${SAVER_FILE}"
+    ${If} $1 != ""
+    ${AndIf} $1 == $2
         Push 1
     ${Else}
         Push 0

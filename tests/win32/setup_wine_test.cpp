@@ -512,4 +512,32 @@ TEST_F(WineSetup,
     EXPECT_TRUE(wine.registryValues(kUninstallKey).empty());
 }
 
+TEST_F(WineSetup, UninstallGivesBackTheFormerScreenSaverExactlyWhenTheStoredPathNamesKestrova) {
+    // How the user's choice may read when uninstall comes: as the setup wrote it, or as Windows
+    // or the user stored it since.
+    const struct {
+        const char* stored;
+        bool namesKestrova;
+    } cases[] = {
+        {"C:\\windows\\system32\\Kestrova.scr", true},
+        {"C:\\WINDOWS\\SYSTEM32\\KESTROVA.SCR", true}, // the short form as older Windows stores it
+        {"%SystemRoot%\\System32\\Kestrova.scr", true},
+        {"%windir%\\system32\\kestrova.scr", true},
+        {"C:\\windows\\system32\\..\\system32\\Kestrova.scr", true},
+        {"C:\\Program Files\\Tavrenith\\Kestrova\\Kestrova.scr", false}, // same name, elsewhere
+        {"C:\\windows\\system32\\Mystify.scr", false},
+    };
+    const std::string former = "C:\\windows\\system32\\Ribbons.scr";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        setDesktopValue("SCRNSAVE.EXE", former);
+        ASSERT_EQ(install(), 0);
+        ASSERT_EQ(wine.run({"wine", "reg", "add", kDesktopKey, "/v", "SCRNSAVE.EXE", "/t",
+                            "REG_EXPAND_SZ", "/d", c.stored, "/f"}),
+                  0);
+        ASSERT_EQ(uninstallAndWait(), 0);
+        EXPECT_EQ(value(kDesktopKey, "SCRNSAVE.EXE"), c.namesKestrova ? former : c.stored);
+    }
+}
+
 } // namespace
