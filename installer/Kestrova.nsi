@@ -70,6 +70,10 @@ again."
 
 !insertmacro MUI_LANGUAGE "English"
 
+; The folder of an earlier install that this setup moves away from; empty otherwise (always in the
+; uninstaller).
+Var previousFolder
+
 ; ---------------------------------------------------------------------------------------------
 ; Shared by setup and uninstall: one macro, expanded once for each side (NSIS keeps the two apart).
 
@@ -94,6 +98,10 @@ Function ${un}waitForClosedPrograms
         !insertmacro KEEP_IF_IN_USE "$SYSDIR\${SAVER_FILE}"
         !insertmacro KEEP_IF_IN_USE "$INSTDIR\weblaunch.exe"
         !insertmacro KEEP_IF_IN_USE "$INSTDIR\saverconfig.exe"
+        ${If} $previousFolder != ""
+            !insertmacro KEEP_IF_IN_USE "$previousFolder\weblaunch.exe"
+            !insertmacro KEEP_IF_IN_USE "$previousFolder\saverconfig.exe"
+        ${EndIf}
         ${If} $0 == ""
             Return
         ${EndIf}
@@ -162,8 +170,86 @@ Function failed
     Abort
 FunctionEnd
 
+; Whether a folder ($0) may take Kestrova's files, so that nothing of another program is
+; overwritten or later removed: it does not exist yet, is empty, or holds Kestrova (its
+; uninstaller, or it is the recorded folder of the earlier install). Pushes 1 or 0.
+Function folderTakesKestrova
+    ${IfNot} ${FileExists} "$0\*.*"
+    ${OrIf} ${FileExists} "$0\${UNINSTALLER}"
+        Push 1
+        Return
+    ${EndIf}
+    ${If} $previousFolder != ""
+        GetFullPathName /SHORT $1 $0
+        GetFullPathName /SHORT $2 $previousFolder
+        ${If} $1 == $2
+            Push 1
+            Return
+        ${EndIf}
+    ${EndIf}
+    FindFirst $1 $2 "$0\*.*"
+    ${DoWhile} $2 != ""
+        ${If} $2 != "."
+        ${AndIf} $2 != ".."
+            FindClose $1
+            Push 0
+            Return
+        ${EndIf}
+        FindNext $1 $2
+    ${Loop}
+    FindClose $1
+    Push 1
+FunctionEnd
+
+; A chosen folder that holds files of its own gets a Kestrova folder inside it, as the folder page
+; does when the user browses to a folder.
+Function chooseInstallFolder
+    StrCpy $0 $INSTDIR
+    Call folderTakesKestrova
+    Pop $1
+    ${If} $1 == 0
+        StrCpy $INSTDIR "$INSTDIR\${PRODUCT}"
+        StrCpy $0 $INSTDIR
+        Call folderTakesKestrova
+        Pop $1
+        ${If} $1 == 0
+            Push "$INSTDIR holds files of another program. Choose another folder for ${PRODUCT}."
+            Call failed
+        ${EndIf}
+    ${EndIf}
+    DetailPrint "Installing into $INSTDIR"
+FunctionEnd
+
+; After a move to another folder: the earlier folder's files of the setup go, and the folder with
+; its Tavrenith parent when that leaves them empty.
+Function removePreviousFolder
+    ${If} $previousFolder == ""
+        Return
+    ${EndIf}
+    GetFullPathName /SHORT $1 $previousFolder
+    GetFullPathName /SHORT $2 $INSTDIR
+    ${If} $1 == $2
+    ${OrIf} $1 == ""
+        Return
+    ${EndIf}
+    Delete "$previousFolder\weblaunch.exe"
+    Delete "$previousFolder\saverconfig.exe"
+    Delete "$previousFolder\help.htm"
+    Delete "$previousFolder\${UNINSTALLER}"
+    RMDir "$previousFolder"
+    ${GetParent} "$previousFolder" $0
+    ${GetFileName} $0 $1
+    ${If} $1 == "${PUBLISHER}"
+        RMDir $0
+    ${EndIf}
+    DetailPrint "Moved from $previousFolder"
+    ClearErrors ; what could not go stays, as with any file the user put there
+FunctionEnd
+
 Section "${PRODUCT} (required)" secProgram
     SectionIn RO
+    ReadRegStr $previousFolder HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    Call chooseInstallFolder
     Call waitForClosedPrograms
 
     ; The uninstaller and its entry come first, so that a setup that stops half-way can be undone
@@ -195,6 +281,7 @@ Section "${PRODUCT} (required)" secProgram
         Push "The files of ${PRODUCT} could not be written."
         Call failed
     ${EndIf}
+    Call removePreviousFolder
 
     ; The user's own values in this key are left as they are.
     WriteRegStr HKCU "${SETTINGS_KEY}" "AppDir" "$INSTDIR"

@@ -142,6 +142,10 @@ class WineSetup : public ::testing::Test {
     int install(const std::string& fileName = "KestrovaSetup.exe") {
         return wine.run({"wine", setupCopy(fileName), "/S"});
     }
+    // A silent install into the folder typed in (a Windows path).
+    int installInto(const std::string& folder) {
+        return wine.run({"wine", setupCopy("KestrovaSetup.exe"), "/S", "/D=" + folder});
+    }
     std::string setupCopy(const std::string& fileName) {
         const std::string folder = wine.x().folder() + "/downloads";
         fs::create_directories(folder);
@@ -161,13 +165,13 @@ class WineSetup : public ::testing::Test {
     }
     // A silent uninstall that waits and reports how it went: the uninstaller run from a copy
     // and told the folder, as NSIS documents it for callers that need the status.
-    int uninstallAndWait() {
+    int uninstallAndWait(const std::string& folder = kInstallFolder) {
         const std::string copyFolder = wine.windowsFolder() + "/temp/kestrova-uninstall";
         fs::create_directories(copyFolder);
-        fs::copy_file(installed(kUninstaller), copyFolder + "/" + kUninstaller,
+        fs::copy_file(linuxPath(folder + "\\" + kUninstaller), copyFolder + "/" + kUninstaller,
                       fs::copy_options::overwrite_existing);
         const int status = runCommandLine(std::string("\"C:\\windows\\temp\\kestrova-uninstall\\") +
-                                          kUninstaller + "\" /S _?=" + kInstallFolder);
+                                          kUninstaller + "\" /S _?=" + folder);
         fs::remove_all(copyFolder);
         return status;
     }
@@ -449,8 +453,9 @@ TEST_F(WineSetup, WhileTheSettingsAreOpenSetupAndUninstallFailAndChangeNothingTh
 }
 
 TEST_F(WineSetup, ASetupThatCannotWriteAFileFailsAndWhatItDidCanBeUndoneFromTheList) {
-    // A folder where the help page is to go.
+    // An earlier Kestrova install's folder, with a folder where the help page is to go.
     fs::create_directories(installed("help.htm"));
+    std::ofstream(installed(kUninstaller)) << "an earlier uninstaller";
     EXPECT_NE(install(), 0);
     ASSERT_EQ(value(kUninstallKey, "DisplayName"), "Kestrova");
 
@@ -538,6 +543,67 @@ TEST_F(WineSetup, UninstallGivesBackTheFormerScreenSaverExactlyWhenTheStoredPath
         ASSERT_EQ(uninstallAndWait(), 0);
         EXPECT_EQ(value(kDesktopKey, "SCRNSAVE.EXE"), c.namesKestrova ? former : c.stored);
     }
+}
+
+TEST_F(WineSetup, AFolderHoldingAnotherProgramsFilesGetsAKestrovaFolderAndKeepsThemAfterUninstall) {
+    const std::string foreignHelp = "help of another program";
+    const struct {
+        const char* typed;  // the folder given to the setup
+        bool made;          // it exists before the setup
+        bool holdsFiles;    // it holds another program's help.htm and weblaunch.exe
+        const char* folder; // where Kestrova goes
+    } cases[] = {
+        {"C:\\Fresh", false, false, "C:\\Fresh"},
+        {"C:\\Empty", true, false, "C:\\Empty"},
+        {"C:\\Tools", true, true, "C:\\Tools\\Kestrova"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const std::string typed = linuxPath(c.typed);
+        if (c.made) {
+            fs::create_directories(typed);
+        }
+        if (c.holdsFiles) {
+            std::ofstream(typed + "/help.htm") << foreignHelp;
+            std::ofstream(typed + "/weblaunch.exe") << "another program";
+        }
+        ASSERT_EQ(installInto(c.typed), 0);
+        const std::string folder = linuxPath(c.folder);
+        EXPECT_EQ(readFile(folder + "/help.htm"), readFile(KESTROVA_HELP_PAGE));
+        EXPECT_EQ(value(kSaverKey, "AppDir"), c.folder);
+        EXPECT_EQ(value(kUninstallKey, "InstallLocation"), c.folder);
+
+        ASSERT_EQ(uninstallAndWait(c.folder), 0);
+        EXPECT_FALSE(fs::exists(folder));
+        if (c.holdsFiles) {
+            EXPECT_EQ(readFile(typed + "/help.htm"), foreignHelp);
+            EXPECT_EQ(readFile(typed + "/weblaunch.exe"), "another program");
+        }
+    }
+}
+
+TEST_F(WineSetup, AnInstallIntoAnotherFolderMovesKestrovaThereAndLeavesNothingInTheFirst) {
+    ASSERT_EQ(install(), 0);
+    std::ofstream(installed("notes.txt")) << "the user's own"; // stays, and so does the folder
+    ASSERT_EQ(installInto("C:\\Saver"), 0);
+
+    for (const char* name : {"weblaunch.exe", "saverconfig.exe", "help.htm", kUninstaller}) {
+        EXPECT_FALSE(fs::exists(installed(name))) << name;
+        EXPECT_TRUE(fs::exists(linuxPath("C:\\Saver\\") + name)) << name;
+    }
+    EXPECT_EQ(readFile(installed("notes.txt")), "the user's own");
+    EXPECT_EQ(value(kSaverKey, "AppDir"), "C:\\Saver");
+    EXPECT_EQ(value(kUninstallKey, "InstallLocation"), "C:\\Saver");
+
+    // Without anything of the user's, the first folder and its Tavrenith parent go too.
+    ASSERT_EQ(uninstallAndWait("C:\\Saver"), 0);
+    fs::remove(installed("notes.txt"));
+    ASSERT_EQ(install(), 0);
+    ASSERT_EQ(installInto("C:\\Saver"), 0);
+    EXPECT_FALSE(fs::exists(installed("")));
+    EXPECT_FALSE(fs::exists(wine.driveC() + "/Program Files/Tavrenith"));
+    ASSERT_EQ(uninstallAndWait("C:\\Saver"), 0);
+    EXPECT_FALSE(fs::exists(linuxPath("C:\\Saver")));
 }
 
 } // namespace
