@@ -28,6 +28,9 @@ ManifestDPIAware true
 !define SAVER_FILE "Kestrova.scr"
 !define UNINSTALLER "Uninstall Kestrova.exe"
 !define SETTINGS_LINK "$SMPROGRAMS\Kestrova Settings.lnk"
+; In the program's folder, where every account may open it: the screen saver settings with
+; Kestrova chosen, as the system's own Install command of a screen saver file opens them.
+!define CHOOSE_LINK "Choose Kestrova as Screen Saver.lnk"
 !define WEB_LINK "$SMPROGRAMS\Kestrova on the Web.lnk"
 ; The exit status of a setup or uninstall that had to stop.
 !define FAILED 2
@@ -58,6 +61,13 @@ computer.$\r$\n$\r$\nIf ${PRODUCT} is running, close it first.$\r$\n$\r$\nClick 
 !define MUI_FINISHPAGE_TEXT "${PRODUCT} has been installed on your computer.$\r$\n$\r$\n\
 Its settings open from ${PRODUCT} Settings in the Start menu, or from the screen saver settings \
 of Windows."
+; For the user at the desktop, also when another account approved the setup: ticked then, as that
+; user's screen saver was left for them to choose.
+!define MUI_FINISHPAGE_RUN
+!define MUI_FINISHPAGE_RUN_TEXT "Open the screen saver settings to choose ${PRODUCT}"
+!define MUI_FINISHPAGE_RUN_NOTCHECKED
+!define MUI_FINISHPAGE_RUN_FUNCTION openScreenSaverSettings
+!define MUI_PAGE_CUSTOMFUNCTION_SHOW finishShown
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -73,6 +83,10 @@ again."
 ; The folder of an earlier install that this setup moves away from; empty otherwise (always in the
 ; uninstaller).
 Var previousFolder
+; 1 when the setup runs under another account than the user's at the desktop: a standard user gave
+; an administrator's password when Windows asked for approval. The per-user values then stay out
+; of that account's profile, which is not the user's.
+Var otherAccount
 
 ; ---------------------------------------------------------------------------------------------
 ; Shared by setup and uninstall: one macro, expanded once for each side (NSIS keeps the two apart).
@@ -118,6 +132,42 @@ FunctionEnd
 !insertmacro WAIT_FOR_CLOSED_PROGRAMS ""
 !insertmacro WAIT_FOR_CLOSED_PROGRAMS "un."
 
+; Sets otherAccount: compares this process's account with the user of the session it runs in (the
+; user at the desktop). When the session's user cannot be read, the two are taken to be the same.
+!macro FIND_OTHER_ACCOUNT un
+Function ${un}findOtherAccount
+    StrCpy $otherAccount 0
+    ; WTSQuerySessionInformation on this server (0) and session (-1): user name (5), domain (7).
+    System::Call 'wtsapi32::WTSQuerySessionInformationW(p 0, i -1, i 5, *p .r0, *i .r1) i .r2'
+    ${If} $2 == 0
+        Return
+    ${EndIf}
+    System::Call 'kernel32::lstrcpynW(w .r3, p r0, i ${NSIS_MAX_STRLEN})'
+    System::Call 'wtsapi32::WTSFreeMemory(p r0)'
+    StrCpy $4 ""
+    System::Call 'wtsapi32::WTSQuerySessionInformationW(p 0, i -1, i 7, *p .r0, *i .r1) i .r2'
+    ${If} $2 != 0
+        System::Call 'kernel32::lstrcpynW(w .r4, p r0, i ${NSIS_MAX_STRLEN})'
+        System::Call 'wtsapi32::WTSFreeMemory(p r0)'
+    ${EndIf}
+    StrCpy $6 ${NSIS_MAX_STRLEN}
+    System::Call 'advapi32::GetUserNameW(w .r5, *i r6) i .r2'
+    ${If} $2 == 0
+        Return
+    ${EndIf}
+    ReadEnvStr $6 USERDOMAIN
+    ${If} $3 != $5
+        StrCpy $otherAccount 1
+    ${ElseIf} $4 != ""
+    ${AndIf} $6 != ""
+    ${AndIf} $4 != $6
+        StrCpy $otherAccount 1
+    ${EndIf}
+FunctionEnd
+!macroend
+!insertmacro FIND_OTHER_ACCOUNT ""
+!insertmacro FIND_OTHER_ACCOUNT "un."
+
 ; Whether a screen saver path ($0) names Kestrova's installed saver, in any form Windows stores it:
 ; long or short, with environment variables such as %SystemRoot%, in any case. Both sides are
 ; brought to their expanded short form and compared without regard to case (StrCmp); a path whose
@@ -152,6 +202,20 @@ Start the setup again and allow it to make changes." /SD IDOK
         SetErrorLevel 740 ; what Windows reports for a program that needs elevation
         Quit
     ${EndIf}
+    Call findOtherAccount
+FunctionEnd
+
+Function finishShown
+    ${If} $otherAccount == 1
+        SendMessage $mui.FinishPage.Run ${BM_SETCHECK} ${BST_CHECKED} 0
+    ${EndIf}
+FunctionEnd
+
+; Through the desktop's shell, which runs unelevated as the user at the desktop: explorer.exe
+; hands what it is given to the shell that is running and ends. This setup itself may run as the
+; account that approved it, whose screen saver is not the user's.
+Function openScreenSaverSettings
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\${CHOOSE_LINK}"'
 FunctionEnd
 
 ; An update keeps the folder of the first install: no folder to choose.
@@ -236,6 +300,7 @@ Function removePreviousFolder
     Delete "$previousFolder\saverconfig.exe"
     Delete "$previousFolder\help.htm"
     Delete "$previousFolder\${UNINSTALLER}"
+    Delete "$previousFolder\${CHOOSE_LINK}"
     RMDir "$previousFolder"
     ${GetParent} "$previousFolder" $0
     ${GetFileName} $0 $1
@@ -283,15 +348,23 @@ Section "${PRODUCT} (required)" secProgram
     ${EndIf}
     Call removePreviousFolder
 
-    ; The user's own values in this key are left as they are.
-    WriteRegStr HKCU "${SETTINGS_KEY}" "AppDir" "$INSTDIR"
-    WriteRegStr HKCU "${SETTINGS_KEY}" "InstallerFilename" "$EXEFILE"
+    ; The user's own values in this key are left as they are. The machine-wide copy serves every
+    ; user whose own key lacks the two values, the user at the desktop among them when another
+    ; account approved the setup: that account's profile gets nothing.
+    WriteRegStr HKLM "${SETTINGS_KEY}" "AppDir" "$INSTDIR"
+    WriteRegStr HKLM "${SETTINGS_KEY}" "InstallerFilename" "$EXEFILE"
+    ${If} $otherAccount == 0
+        WriteRegStr HKCU "${SETTINGS_KEY}" "AppDir" "$INSTDIR"
+        WriteRegStr HKCU "${SETTINGS_KEY}" "InstallerFilename" "$EXEFILE"
+    ${EndIf}
     CreateShortcut "${SETTINGS_LINK}" "$INSTDIR\saverconfig.exe" "" "$SYSDIR\${SAVER_FILE}" 0
     CreateShortcut "${WEB_LINK}" "$INSTDIR\weblaunch.exe" "-homepage"
     ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
     ${GetSize} "$SYSDIR" "/M=${SAVER_FILE} /S=0K /G=0" $3 $1 $2
     IntOp $0 $0 + $3
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+    CreateShortcut "$INSTDIR\${CHOOSE_LINK}" "$SYSDIR\rundll32.exe" \
+        "desk.cpl,InstallScreenSaver $SYSDIR\${SAVER_FILE}"
     ${If} ${Errors}
         Push "The settings or Start menu links of ${PRODUCT} could not be written."
         Call failed
@@ -300,6 +373,11 @@ SectionEnd
 
 ; What was chosen before is kept in the uninstall entry, so that uninstall can give it back.
 Section "Make ${PRODUCT} the current screen saver" secSelect
+    ${If} $otherAccount == 1
+        ; Not this account's choice to make: the finish page opens the user's own settings.
+        DetailPrint "The screen saver is left for the user at the desktop to choose."
+        Return
+    ${EndIf}
     ClearErrors
     ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
     Call namesKestrova
@@ -336,6 +414,7 @@ SectionEnd
 Function un.onInit
     SetShellVarContext all
     SetRegView 64
+    Call un.findOtherAccount
 FunctionEnd
 
 Section "Uninstall"
@@ -352,6 +431,7 @@ Section "Uninstall"
     Delete "$INSTDIR\saverconfig.exe"
     Delete "$INSTDIR\help.htm"
     Delete "$INSTDIR\${UNINSTALLER}"
+    Delete "$INSTDIR\${CHOOSE_LINK}"
     Delete "${SETTINGS_LINK}"
     Delete "${WEB_LINK}"
     ${If} ${Errors}
@@ -368,8 +448,10 @@ Section "Uninstall"
         RMDir $0
     ${EndIf}
 
-    ; The screen saver choice goes back to what it was, but only while it still names Kestrova.
+    ; The screen saver choice goes back to what it was, but only while it still names Kestrova, and
+    ; only in the profile of the user at the desktop.
     ${If} $R0 == 1
+    ${AndIf} $otherAccount == 0
         ReadRegDWORD $2 HKLM "${UNINSTALL_KEY}" "SelectedScreenSaver"
         ClearErrors
         ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "PreviousScreenSaver"
@@ -390,10 +472,16 @@ Section "Uninstall"
     ${EndIf}
 
     ; Only the setup's two values go: the key stays while the user's own settings are in it.
-    DeleteRegValue HKCU "${SETTINGS_KEY}" "AppDir"
-    DeleteRegValue HKCU "${SETTINGS_KEY}" "InstallerFilename"
-    DeleteRegKey /ifempty HKCU "${SETTINGS_KEY}"
-    DeleteRegKey /ifempty HKCU "${MAKER_KEY}"
+    DeleteRegValue HKLM "${SETTINGS_KEY}" "AppDir"
+    DeleteRegValue HKLM "${SETTINGS_KEY}" "InstallerFilename"
+    DeleteRegKey /ifempty HKLM "${SETTINGS_KEY}"
+    DeleteRegKey /ifempty HKLM "${MAKER_KEY}"
+    ${If} $otherAccount == 0
+        DeleteRegValue HKCU "${SETTINGS_KEY}" "AppDir"
+        DeleteRegValue HKCU "${SETTINGS_KEY}" "InstallerFilename"
+        DeleteRegKey /ifempty HKCU "${SETTINGS_KEY}"
+        DeleteRegKey /ifempty HKCU "${MAKER_KEY}"
+    ${EndIf}
 
     ; This uninstaller runs from a copy in a folder of the temporary folder, which Windows removes
     ; at its next start: the copy first, then (asked for here, after it) the emptied folder.

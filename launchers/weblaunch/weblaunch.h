@@ -12,7 +12,8 @@ std::string webLaunchTarget(const char* commandLine, const char* installerFilena
 // first zero byte (at most 999 characters); empty when the value is longer than 1000 bytes.
 std::string installerNameFromValue(const std::string& bytes);
 // InstallerFilename as stored for this user, read for query only: nothing is created or written.
-// Empty when the key or the value is missing. One file per platform.
+// Empty when the key or the value is missing (on Windows, where the machine-wide copy is missing
+// too). One file per platform.
 std::string storedInstallerFilename();
 // The whole program: opens the page when asked. Always 0.
 int runWebLaunch(const char* commandLine);

@@ -26,6 +26,7 @@ constexpr int kKeyLands = 2000; // ms for a typed key to have its effect
 constexpr int kLitPixels = 200; // the connection log alone lights far more
 
 constexpr const char kSaverKey[] = "HKCU\\Software\\Tavrenith\\Kestrova";
+constexpr const char kMachineSaverKey[] = "HKLM\\Software\\Tavrenith\\Kestrova";
 constexpr const char kDesktopKey[] = "HKCU\\Control Panel\\Desktop";
 constexpr const char kUninstallKey[] =
     "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestrova";
@@ -282,6 +283,13 @@ TEST_F(WineSetup, SilentInstallPutsEachFileValueLinkAndTheInstalledProgramsEntry
     EXPECT_EQ(userValues.at("AppDir").data, kInstallFolder);
     EXPECT_EQ(userValues.at("InstallerFilename").type, "REG_SZ");
     EXPECT_EQ(userValues.at("InstallerFilename").data, "KestrovaSetup.exe");
+    // The same two for every user of the machine, in the 64-bit view only.
+    const std::map<std::string, RegistryEntry> machineValues =
+        wine.registryValues(kMachineSaverKey);
+    EXPECT_EQ(machineValues.size(), 2u);
+    EXPECT_EQ(value(kMachineSaverKey, "AppDir"), kInstallFolder);
+    EXPECT_EQ(value(kMachineSaverKey, "InstallerFilename"), "KestrovaSetup.exe");
+    EXPECT_NE(wine.run({"wine", "reg", "query", kMachineSaverKey, "/reg:32"}), 0);
     // Kestrova is the current screen saver.
     EXPECT_EQ(value(kDesktopKey, "SCRNSAVE.EXE"), kInstalledSaver);
     EXPECT_EQ(value(kDesktopKey, "ScreenSaveActive"), "1");
@@ -604,6 +612,50 @@ TEST_F(WineSetup, AnInstallIntoAnotherFolderMovesKestrovaThereAndLeavesNothingIn
     EXPECT_FALSE(fs::exists(wine.driveC() + "/Program Files/Tavrenith"));
     ASSERT_EQ(uninstallAndWait("C:\\Saver"), 0);
     EXPECT_FALSE(fs::exists(linuxPath("C:\\Saver")));
+}
+
+TEST_F(WineSetup, AUserWithoutTheSetupsValuesFindsHelpAndTheAffiliateNumberInTheMachinesCopy) {
+    char affiliateAddress[200];
+    std::snprintf(affiliateAddress, sizeof affiliateAddress, kAffiliateHomePageFormat, 2471);
+    ASSERT_EQ(wine.run({"wine", "reg", "add", "HKCR\\.htm", "/ve", "/d", "htmlfile", "/f"}), 0);
+    const std::string page = std::string(kInstallFolder) + "\\help.htm";
+    // The user's key as another account's approval leaves it: without the two values, or with
+    // them empty (Kestrova ran for this user before it was installed).
+    for (const bool emptyValues : {false, true}) {
+        SCOPED_TRACE(emptyValues ? "empty values" : "no values");
+        ASSERT_EQ(install("KestrovaSetup_2471.exe"), 0);
+        for (const char* name : {"AppDir", "InstallerFilename"}) {
+            if (emptyValues) {
+                ASSERT_EQ(wine.run({"wine", "reg", "add", kSaverKey, "/v", name, "/d", "", "/f"}),
+                          0);
+            } else {
+                ASSERT_EQ(wine.run({"wine", "reg", "delete", kSaverKey, "/v", name, "/f"}), 0);
+            }
+        }
+        const std::string stored = emptyValues ? "" : "(none)";
+
+        ASSERT_TRUE(wine.recordOpens("htmlfile"));
+        ChildProcess sheet;
+        ASSERT_TRUE(wine.startProgram(sheet, installedSaver(), {"/c"}));
+        ASSERT_NE(waitForWindow(kSheetTitle), static_cast<Window>(None));
+        probe(kSheetTitle, {"click", std::to_string(kSheetHelp)});
+        EXPECT_TRUE(eventually([&] { return wine.openedTarget() == page; }, kStarted))
+            << wine.openedTarget();
+        EXPECT_TRUE(closeSheet(&sheet));
+
+        const std::string scheme =
+            std::string(affiliateAddress).substr(0, std::string(affiliateAddress).find(':'));
+        ASSERT_TRUE(wine.recordOpens(scheme));
+        ASSERT_TRUE(openStartMenuLink("Kestrova on the Web"));
+        EXPECT_TRUE(eventually([&] { return wine.openedTarget() == affiliateAddress; }, kStarted))
+            << wine.openedTarget();
+
+        // The machine's copy is not written into the user's key: the user goes on following it.
+        EXPECT_EQ(value(kSaverKey, "AppDir"), stored);
+        EXPECT_EQ(value(kSaverKey, "InstallerFilename"), stored);
+        ASSERT_EQ(uninstallAndWait(), 0);
+        EXPECT_TRUE(wine.registryValues(kMachineSaverKey).empty());
+    }
 }
 
 } // namespace
