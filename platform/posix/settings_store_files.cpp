@@ -95,7 +95,8 @@ std::string followLinks(const std::string& path) {
             return at;
         }
         const std::string next(target, static_cast<size_t>(length));
-        at = next[0] == '/' ? next : folderOf(at) + "/" + next;
+        const size_t slash = at.rfind('/'); // a relative link starts from the link's folder
+        at = next[0] == '/' || slash == std::string::npos ? next : at.substr(0, slash + 1) + next;
     }
     return at;
 }
