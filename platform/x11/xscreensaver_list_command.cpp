@@ -87,17 +87,15 @@ ListChangeOutcome changeXScreenSaverList(ListChange change, const std::string& u
                                          const std::function<void(int)>& beforeLastCheck) {
     const std::string invokingUser = invokingUserName();
     if (!invokingUser.empty()) {
-        return {1, "kestrova: this command changes the list of the account that runs it, not "
-                   "root's: run it as " +
-                       invokingUser + " without sudo. Nothing was changed."};
+        return {1, "kestrova: this command is meant for your own account: run it as " +
+                       invokingUser + ", without sudo. Nothing was changed."};
     }
     const std::string target = followLinks(userFile);
     if (!isOwnPlace(target)) {
         const std::string owner = placeOwnerName(target);
-        return leftAsItIs(userFile, "it belongs to the account " + owner +
-                                        ", and this command "
-                                        "runs as " +
-                                        runningAccountName() + "; run it as " + owner);
+        const std::string why = "it belongs to the account " + owner +
+                                ", and this command runs as " + runningAccountName();
+        return leftAsItIs(userFile, why + "; run it as " + owner);
     }
     const std::optional<std::string> system = systemList(systemFile);
 
@@ -105,7 +103,7 @@ ListChangeOutcome changeXScreenSaverList(ListChange change, const std::string& u
         const FileIdentity read = identityOf(target);
         std::string text;
         const SettingsFileState state = readSettingsFile(target, text);
-        if (!(identityOf(target) == read)) {
+        if (identityOf(target) != read) {
             continue; // changed while it was read
         }
         if (state == SettingsFileState::Damaged) {
@@ -146,7 +144,7 @@ ListChangeOutcome changeXScreenSaverList(ListChange change, const std::string& u
         if (beforeLastCheck) {
             beforeLastCheck(attempt);
         }
-        if (!(identityOf(target) == read)) {
+        if (identityOf(target) != read) {
             if (!temporary.empty()) {
                 unlink(temporary.c_str());
             }

@@ -157,7 +157,8 @@ TEST_F(CommandLineFiles, PlainSudoIsToldTheListIsTheUsersOwnAndNothingChanges) {
         for (const char* change : {"--xscreensaver-add", "--xscreensaver-remove"}) {
             const Run run = kestrova({change}, home, false, {variable});
             EXPECT_EQ(run.status, 1) << run.said;
-            EXPECT_NE(run.said.find("run it as nobody without sudo"), std::string::npos)
+            EXPECT_NE(run.said.find("meant for your own account: run it as nobody, without sudo"),
+                      std::string::npos)
                 << run.said;
             EXPECT_EQ(listing(home), before);
         }
