@@ -51,6 +51,9 @@ bool platformProgramFilePath(std::string& path);
 // The separator that ends the folder part of platformProgramFilePath.
 char platformPathSeparator();
 bool platformSetCurrentDirectory(const char* folder);
+// The help page installed with the program, for Help when no AppDir is stored; false when there
+// is none. Windows: always false (its installer stores AppDir); Linux: the package's data folder.
+bool platformInstalledHelpPage(std::string& path);
 
 // ---- Single instance ---------------------------------------------------------------------------
 

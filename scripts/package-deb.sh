@@ -22,6 +22,7 @@ for program in "$root"/usr/libexec/xscreensaver/*; do
     strip --remove-section=.comment --remove-section=.note "$program"
 done
 doc=$root/usr/share/doc/kestrova
+mkdir -p "$doc"
 install -m 644 "$debian/copyright" "$doc/copyright"
 gzip -9n <"$debian/changelog" >"$doc/changelog.Debian.gz"
 gzip -9n "$root/usr/share/man/man6/kestrova.6"

@@ -2,9 +2,11 @@
 // An open key holds the store lock, so whatever is read and written under one open key is one
 // step for every other process; each operation reads the file afresh.
 #include "platform/platform.h"
+#include "platform/posix/account_places.h"
 #include "platform/posix/settings_store_document.h"
 #include "platform/posix/settings_store_files.h"
 #include "platform/posix/settings_store_lock.h"
+#include "platform/posix/settings_store_read_only.h"
 
 struct StoreKey {
     std::string section; // the key's name inside the file
@@ -14,6 +16,8 @@ struct StoreKey {
 };
 
 namespace {
+
+bool filesLeftAlone = false;
 
 // The file's settings; false when it cannot be read at all. A damaged file reads as empty.
 bool load(const StoreKey& key, SettingsDocument& document, bool& damaged) {
@@ -48,14 +52,25 @@ bool writeData(StoreKey* key, const char* name, const std::string& data) {
 
 } // namespace
 
+void leaveSettingsFilesAlone() {
+    filesLeftAlone = true;
+}
+
 StoreKey* platformStoreOpen(const char* keyPath) {
     std::string folder;
     std::string file;
-    if (!settingsFileLocation(keyPath, folder, file) || !makeFolders(folder)) {
+    if (!settingsFileLocation(keyPath, folder, file)) {
+        return nullptr;
+    }
+    // In another account's home (root with a user's HOME) nothing is made or replaced: the
+    // settings are read where they can be and live in memory, as with a folder that cannot be
+    // written.
+    const bool readOnly = filesLeftAlone || !isOwnPlace(followLinks(file));
+    if (!readOnly && !makeFolders(folder)) {
         return nullptr;
     }
     auto* key = new StoreKey{std::string("HKEY_CURRENT_USER\\") + keyPath, file, file + ".lock"};
-    key->lock = acquireStoreLock(key->lockFile);
+    key->lock = acquireStoreLock(key->lockFile, readOnly);
     std::string text;
     if (readSettingsFile(file, text) == SettingsFileState::Unreadable) {
         platformStoreClose(key);

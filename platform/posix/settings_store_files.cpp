@@ -67,39 +67,54 @@ std::string folderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// A settings file kept as a symbolic link (say, into a dotfiles folder) stays one: the new
-// content replaces the file the link points to.
-std::string replacementTarget(const std::string& file) {
-    struct stat info {};
-    if (lstat(file.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-        return file;
-    }
-    char resolved[PATH_MAX];
-    return realpath(file.c_str(), resolved) != nullptr ? std::string(resolved) : file;
+} // namespace
+
+StopSignalsHeld::StopSignalsHeld() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGTERM);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stops, &before_);
 }
 
-// A stop signal that comes while the file is replaced waits on this thread until the replacement
-// is whole: before the saver takes its stop signals (the settings are loaded first) their
-// default action would end the process with the temporary file left behind.
-class StopSignalsHeld {
-  public:
-    StopSignalsHeld() {
-        sigset_t stops;
-        sigemptyset(&stops);
-        sigaddset(&stops, SIGTERM);
-        sigaddset(&stops, SIGINT);
-        sigaddset(&stops, SIGHUP);
-        pthread_sigmask(SIG_BLOCK, &stops, &before_);
+StopSignalsHeld::~StopSignalsHeld() {
+    pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+}
+
+std::string followLinks(const std::string& path) {
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) { // the kernel's own bound on a chain of links
+        struct stat info {};
+        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return at;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = readlink(at.c_str(), target, sizeof target - 1);
+        if (length <= 0) {
+            return at;
+        }
+        const std::string next(target, static_cast<size_t>(length));
+        const size_t slash = at.rfind('/'); // a relative link starts from the link's folder
+        at = next[0] == '/' || slash == std::string::npos ? next : at.substr(0, slash + 1) + next;
     }
-    ~StopSignalsHeld() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-    StopSignalsHeld(const StopSignalsHeld&) = delete;
-    StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+    return at;
+}
 
-  private:
-    sigset_t before_;
-};
-
-} // namespace
+std::string writeTemporaryBeside(const std::string& target, const std::string& text, mode_t mode) {
+    std::string name = target + ".kestrova-XXXXXX";
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    bool ok = writeAll(fd, text) && fchmod(fd, mode) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok) {
+        unlink(name.c_str());
+        return {};
+    }
+    return name;
+}
 
 bool settingsFileLocation(const char* keyPath, std::string& folder, std::string& file) {
     if (keyPath == nullptr || !configBase(folder)) {
@@ -196,7 +211,9 @@ SettingsFileState readSettingsFile(const std::string& file, std::string& text) {
 }
 
 bool replaceSettingsFile(const std::string& file, const std::string& text, bool setAsideOld) {
-    const std::string target = replacementTarget(file);
+    // A settings file kept as a symbolic link (say, into a dotfiles folder) stays one: the new
+    // content replaces the file the link points to, or makes it.
+    const std::string target = followLinks(file);
     // Only the holder of the store lock writes, so one fixed name serves; one left behind by a
     // writer that was killed is simply overwritten.
     const std::string temporary = target + ".tmp";

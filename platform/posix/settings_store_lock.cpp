@@ -78,8 +78,11 @@ bool lockWithin(int fd, int milliseconds) {
 
 } // namespace
 
-StoreLockResult acquireStoreLock(const std::string& lockFile) {
+StoreLockResult acquireStoreLock(const std::string& lockFile, bool readOnly) {
     processLock().lock();
+    if (readOnly) {
+        return StoreLockResult::ReadOnly; // the thread lock stays held until release
+    }
     if (HeldLock* held = findHeld(lockFile)) {
         ++held->depth;
         return StoreLockResult::Held;

@@ -11,6 +11,7 @@ enum class StoreLockResult {
               // but not written
 };
 
-StoreLockResult acquireStoreLock(const std::string& lockFile);
+// With `readOnly` no lock file is made or touched: the result is ReadOnly.
+StoreLockResult acquireStoreLock(const std::string& lockFile, bool readOnly = false);
 // Releases one acquisition; pass what acquireStoreLock returned.
 void releaseStoreLock(const std::string& lockFile, StoreLockResult acquired);

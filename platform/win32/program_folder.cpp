@@ -20,3 +20,8 @@ char platformPathSeparator() {
 bool platformSetCurrentDirectory(const char* folder) {
     return SetCurrentDirectoryA(folder) != 0;
 }
+
+bool platformInstalledHelpPage(std::string& path) {
+    path.clear();
+    return false; // the installer stores AppDir, the help page's folder
+}

@@ -2,6 +2,7 @@
 // start-up, the frames and the teardown, and this file connects them to the X server.
 #include "platform/platform.h"
 #include "platform/posix/allocator_tuning.h"
+#include "platform/posix/settings_store_read_only.h"
 #include "platform/x11/gl_window.h"
 #include "platform/x11/message_dialog.h"
 #include "platform/x11/saver_loop.h"
@@ -60,6 +61,27 @@ bool asksForUsage(const std::vector<const char*>& args) {
         }
     }
     return false;
+}
+
+SaverMode requestedMode(const std::vector<const char*>& args) {
+    return parseSaverCommand(static_cast<int>(args.size()), args.data(),
+                             std::getenv("XSCREENSAVER_WINDOW"))
+        .mode;
+}
+
+// The settings load, and write back what they read, before main. Only the saver and its sheet
+// keep that write-back; the usage text, a refused command line and the list commands leave the
+// settings files as they are. So this runs first (the C library gives it the command line).
+__attribute__((constructor(101))) void leaveSettingsAloneUnlessRun(int argc, char** argv, char**) {
+    if (argc < 1 || argv == nullptr || isXScreenSaverListSwitch(argc, argv)) {
+        leaveSettingsFilesAlone();
+        return;
+    }
+    const std::vector<const char*> args = withoutRunSwitches(argc - 1, argv + 1);
+    const SaverMode mode = requestedMode(args);
+    if (asksForUsage(args) || mode == SaverMode::Password || mode == SaverMode::Invalid) {
+        leaveSettingsFilesAlone();
+    }
 }
 
 void pointerPosition(int& x, int& y) {

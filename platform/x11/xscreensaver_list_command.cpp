@@ -1,12 +1,15 @@
 #include "platform/x11/xscreensaver_list_command.h"
 
+#include "platform/posix/account_places.h"
 #include "platform/posix/settings_store_files.h"
 #include "platform/x11/xscreensaver_programs.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,68 +30,157 @@ ListChangeOutcome leftAsItIs(const std::string& userFile, const std::string& why
     return {1, "kestrova: " + userFile + " is left as it is: " + why + "."};
 }
 
+// What tells one version of the file from the next: a writer that renames a new file over it
+// changes the inode, one that writes into it changes the size or the times.
+struct FileIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    mode_t mode = 0;
+
+    bool operator==(const FileIdentity& other) const {
+        auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
+        return exists == other.exists &&
+               (!exists || (device == other.device && inode == other.inode && size == other.size &&
+                            same(modified, other.modified) && same(changed, other.changed)));
+    }
+};
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    return {true,
+            info.st_dev,
+            info.st_ino,
+            info.st_size,
+            info.st_mtim,
+            info.st_ctim,
+            static_cast<mode_t>(info.st_mode & 07777)};
+}
+
+// A new file gets what the user's umask leaves of rw-r--r--.
+mode_t newFileMode() {
+    const mode_t mask = umask(077);
+    umask(mask);
+    return 0644 & ~mask;
+}
+
+std::optional<std::string> systemList(const std::string& systemFile) {
+    std::string text;
+    if (readSettingsFile(systemFile, text) != SettingsFileState::Ok) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 } // namespace
 
 ListChangeOutcome changeXScreenSaverList(ListChange change, const std::string& userFile,
-                                         const std::string& systemFile) {
-    std::string text;
-    const SettingsFileState state = readSettingsFile(userFile, text);
-    if (state == SettingsFileState::Damaged) {
-        return leftAsItIs(userFile, "it is not a text file of settings");
+                                         const std::string& systemFile,
+                                         const std::function<void(int)>& beforeLastCheck) {
+    const std::string invokingUser = invokingUserName();
+    if (!invokingUser.empty()) {
+        return {1, "kestrova: this command is meant for your own account: run it as " +
+                       invokingUser + ", without sudo. Nothing was changed."};
     }
-    if (state == SettingsFileState::Unreadable) {
-        return leftAsItIs(userFile, "it cannot be read");
+    const std::string target = followLinks(userFile);
+    if (!isOwnPlace(target)) {
+        const std::string owner = placeOwnerName(target);
+        const std::string why = "it belongs to the account " + owner +
+                                ", and this command runs as " + runningAccountName();
+        return leftAsItIs(userFile, why + "; run it as " + owner);
     }
-    const bool exists = state == SettingsFileState::Ok;
-    if (change == ListChange::Remove && !exists) {
-        return {0, "There is no " + userFile + ": Kestrova is not in XScreenSaver's list."};
-    }
-    std::string systemText;
-    std::optional<std::string> system;
-    if (readSettingsFile(systemFile, systemText) == SettingsFileState::Ok) {
-        system = systemText;
-    }
+    const std::optional<std::string> system = systemList(systemFile);
 
-    const ProgramsEdit edit = change == ListChange::Add
-                                  ? addKestrova(exists ? std::optional(text) : std::nullopt, system)
-                                  : removeKestrova(text, system);
-    if (edit.result == ProgramsEdit::Result::Refused) {
-        return leftAsItIs(userFile, edit.note);
-    }
-    if (edit.result == ProgramsEdit::Result::Unchanged) {
-        if (change == ListChange::Remove) {
-            return {0, "Kestrova is not in XScreenSaver's list in " + userFile + "."};
+    for (int attempt = 0; attempt < kListEditAttempts; ++attempt) {
+        const FileIdentity read = identityOf(target);
+        std::string text;
+        const SettingsFileState state = readSettingsFile(target, text);
+        if (identityOf(target) != read) {
+            continue; // changed while it was read
         }
-        return {0, "Kestrova is already in XScreenSaver's list in " + userFile +
-                       (edit.note.empty() ? "." : ": " + edit.note + ".")};
-    }
+        if (state == SettingsFileState::Damaged) {
+            return leftAsItIs(userFile, "it is not a text file of settings");
+        }
+        if (state == SettingsFileState::Unreadable) {
+            return leftAsItIs(userFile, "it cannot be read");
+        }
+        const bool exists = state == SettingsFileState::Ok;
+        if (change == ListChange::Remove && !exists) {
+            return {0, "There is no " + userFile + ": Kestrova is not in XScreenSaver's list."};
+        }
 
-    if (edit.file) {
-        if (!replaceSettingsFile(userFile, *edit.file, false)) {
-            return {1, "kestrova: cannot write " + userFile + "; it is left as it was."};
+        const ProgramsEdit edit =
+            change == ListChange::Add
+                ? addKestrova(exists ? std::optional(text) : std::nullopt, system)
+                : removeKestrova(text, system);
+        if (edit.result == ProgramsEdit::Result::Refused) {
+            return leftAsItIs(userFile, edit.note);
         }
-    } else if (unlink(userFile.c_str()) != 0) {
-        return {1, "kestrova: cannot remove " + userFile + ": " + std::strerror(errno) + "."};
+        if (edit.result == ProgramsEdit::Result::Unchanged) {
+            if (change == ListChange::Remove) {
+                return {0, "Kestrova is not in XScreenSaver's list in " + userFile + "."};
+            }
+            return {0, "Kestrova is already in XScreenSaver's list in " + userFile +
+                           (edit.note.empty() ? "." : ": " + edit.note + ".")};
+        }
+
+        const StopSignalsHeld stopsWait;
+        std::string temporary;
+        if (edit.file) {
+            temporary =
+                writeTemporaryBeside(target, *edit.file, exists ? read.mode : newFileMode());
+            if (temporary.empty()) {
+                return {1, "kestrova: cannot write " + userFile + "; it is left as it was."};
+            }
+        }
+        if (beforeLastCheck) {
+            beforeLastCheck(attempt);
+        }
+        if (identityOf(target) != read) {
+            if (!temporary.empty()) {
+                unlink(temporary.c_str());
+            }
+            continue; // another program saved it meanwhile: start again from its version
+        }
+        if (edit.file) {
+            if (rename(temporary.c_str(), target.c_str()) != 0) {
+                unlink(temporary.c_str());
+                return {1, "kestrova: cannot write " + userFile + "; it is left as it was."};
+            }
+        } else if (unlink(target.c_str()) != 0) {
+            return {1, "kestrova: cannot remove " + userFile + ": " + std::strerror(errno) + "."};
+        }
+        if (change == ListChange::Add) {
+            return {0, "Kestrova is now in XScreenSaver's list in " + userFile +
+                           ": choose it in xscreensaver-settings."};
+        }
+        return {0, "Kestrova is no longer in XScreenSaver's list in " + userFile + "."};
     }
-    if (change == ListChange::Add) {
-        return {0, "Kestrova is now in XScreenSaver's list in " + userFile +
-                       ": choose it in xscreensaver-settings."};
-    }
-    return {0, "Kestrova is no longer in XScreenSaver's list in " + userFile + "."};
+    return leftAsItIs(userFile, "another program changed it each time this command was about to "
+                                "save it (" +
+                                    std::to_string(kListEditAttempts) +
+                                    " times); close XScreenSaver's settings and try again");
+}
+
+bool isXScreenSaverListSwitch(int argc, const char* const* argv) {
+    return argc == 2 && (std::strcmp(argv[1], "--xscreensaver-add") == 0 ||
+                         std::strcmp(argv[1], "--xscreensaver-remove") == 0);
 }
 
 std::optional<int> runXScreenSaverListSwitch(int argc, char** argv) {
-    if (argc != 2) {
+    if (!isXScreenSaverListSwitch(argc, argv)) {
         return std::nullopt;
     }
-    ListChange change = ListChange::Add;
-    if (std::strcmp(argv[1], "--xscreensaver-add") == 0) {
-        change = ListChange::Add;
-    } else if (std::strcmp(argv[1], "--xscreensaver-remove") == 0) {
-        change = ListChange::Remove;
-    } else {
-        return std::nullopt;
-    }
+    const ListChange change =
+        std::strcmp(argv[1], "--xscreensaver-add") == 0 ? ListChange::Add : ListChange::Remove;
     const ListChangeOutcome outcome =
         changeXScreenSaverList(change, userListFile(), kSystemResourceFile);
     std::fprintf(outcome.status == 0 ? stdout : stderr, "%s\n", outcome.message.c_str());

@@ -48,15 +48,15 @@ int textScaleValue(const char* text) {
 }
 
 // The arguments --text-scale takes at `i` (with its value: 1 or 2), or 0 when it is not there or
-// has no valid number.
-int readTextScaleSwitch(int argc, const char* const* args, int i) {
+// has no valid number; `scale` gets the number.
+int readTextScaleSwitch(int argc, const char* const* args, int i, int& scale) {
     constexpr char kName[] = "--text-scale";
     constexpr size_t kLength = sizeof kName - 1;
     if (std::strncmp(args[i], kName, kLength) != 0) {
         return 0;
     }
     const char* tail = args[i] + kLength;
-    int scale = 0;
+    scale = 0;
     int used = 0;
     if (*tail == '=') {
         scale = textScaleValue(tail + 1);
@@ -65,27 +65,38 @@ int readTextScaleSwitch(int argc, const char* const* args, int i) {
         scale = textScaleValue(args[i + 1]);
         used = 2;
     }
-    if (scale == 0) {
-        return 0;
-    }
-    textScaleSwitch = scale;
-    return used;
+    return scale == 0 ? 0 : used;
 }
 
-} // namespace
-
-std::vector<const char*> applyRunSwitches(int argc, const char* const* args) {
+// The arguments that are no run switch; with `apply`, the switches take effect.
+std::vector<const char*> readRunSwitches(int argc, const char* const* args, bool apply) {
     std::vector<const char*> rest;
     for (int i = 0; i < argc; ++i) {
         RegistryFlag* setting = nullptr;
         bool on = false;
-        if (const int used = readTextScaleSwitch(argc, args, i)) {
+        int scale = 0;
+        if (const int used = readTextScaleSwitch(argc, args, i, scale)) {
             i += used - 1;
+            if (apply) {
+                textScaleSwitch = scale;
+            }
         } else if (readRunSwitch(args[i], setting, on)) {
-            setting->value = on ? 1 : 0; // this run only: the store keeps its value
+            if (apply) {
+                setting->value = on ? 1 : 0; // this run only: the store keeps its value
+            }
         } else {
             rest.push_back(args[i]);
         }
     }
     return rest;
+}
+
+} // namespace
+
+std::vector<const char*> applyRunSwitches(int argc, const char* const* args) {
+    return readRunSwitches(argc, args, true);
+}
+
+std::vector<const char*> withoutRunSwitches(int argc, const char* const* args) {
+    return readRunSwitches(argc, args, false);
 }

@@ -17,3 +17,5 @@ extern int textScaleSwitch;
 // returns the other arguments in their order. Call after the settings are loaded. A --text-scale
 // without a number from 1 to 4 is not taken and stays among the other arguments.
 std::vector<const char*> applyRunSwitches(int argc, const char* const* args);
+// The same arguments without the switches, which change nothing: before the settings are loaded.
+std::vector<const char*> withoutRunSwitches(int argc, const char* const* args);

@@ -74,11 +74,16 @@ void openSheetLink(const SheetLink& link) {
 
 void openHelp() {
     const std::string folder = AppDir.get();
+    std::string page;
     if (folder.empty()) {
-        platformBeep(BeepKind::Default);
-        return;
+        // Without AppDir, a platform that installs a help page of its own opens that one.
+        if (!platformInstalledHelpPage(page)) {
+            platformBeep(BeepKind::Default);
+            return;
+        }
+    } else {
+        page = folder + platformPathSeparator() + "help.htm";
     }
     setCurrentDirectoryToProgramFolder();
-    const std::string page = folder + platformPathSeparator() + "help.htm";
     platformOpenWithShell(page.c_str());
 }

@@ -17,7 +17,7 @@ for program in kestrova kestrova-settings weblaunch saverconfig; do
     [ -x "$prefix/$hacks/$program" ] || { echo "not executable: $program"; fail=1; }
 done
 expect share/xscreensaver/config/kestrova.xml
-expect share/doc/kestrova/help.htm
+expect share/kestrova/help.htm
 expect share/man/man6/kestrova.6
 expect share/applications/kestrova-settings.desktop
 [ $fail = 0 ] || exit 1
@@ -25,7 +25,7 @@ expect share/applications/kestrova-settings.desktop
 # Nothing else is installed.
 extra=$(cd "$prefix" && find . -type f | sort | grep -v -x -e ./$hacks/kestrova -e ./$hacks/kestrova-settings -e ./$hacks/weblaunch \
     -e ./$hacks/saverconfig -e ./share/xscreensaver/config/kestrova.xml \
-    -e ./share/doc/kestrova/help.htm -e ./share/man/man6/kestrova.6 \
+    -e ./share/kestrova/help.htm -e ./share/man/man6/kestrova.6 \
     -e ./share/applications/kestrova-settings.desktop || true)
 [ -z "$extra" ] || { echo "unexpected: $extra"; exit 1; }
 

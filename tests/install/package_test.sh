@@ -51,7 +51,8 @@ drwxr-xr-x ./usr/share/doc/
 drwxr-xr-x ./usr/share/doc/kestrova/
 -rw-r--r-- ./usr/share/doc/kestrova/changelog.Debian.gz
 -rw-r--r-- ./usr/share/doc/kestrova/copyright
--rw-r--r-- ./usr/share/doc/kestrova/help.htm
+drwxr-xr-x ./usr/share/kestrova/
+-rw-r--r-- ./usr/share/kestrova/help.htm
 drwxr-xr-x ./usr/share/man/
 drwxr-xr-x ./usr/share/man/man6/
 -rw-r--r-- ./usr/share/man/man6/kestrova.6.gz

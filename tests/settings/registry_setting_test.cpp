@@ -244,6 +244,26 @@ TEST_F(RegistrySettingTest, ASettingsFileKeptAsALinkStaysALink) {
     EXPECT_EQ(readRaw(target), settingsFileStart() + "\"BCS\"=dword:00000003\n");
 }
 
+// A link into a folder that has no settings file yet (a fresh dotfiles folder), and a relative
+// one: the first write makes the file where the link points, and the link stays.
+TEST_F(RegistrySettingTest, ALinkToASettingsFileNotMadeYetGetsItsFileAndStaysALink) {
+    std::filesystem::create_directories(keyFolder);
+    std::filesystem::create_directories(configHome + "/dotfiles");
+    for (const std::string& linkTo :
+         {configHome + "/dotfiles/Kestrova.reg", std::string("../dotfiles/Kestrova.reg")}) {
+        SCOPED_TRACE(linkTo);
+        std::filesystem::remove(configHome + "/dotfiles/Kestrova.reg");
+        std::filesystem::remove(settingsFile);
+        std::filesystem::create_symlink(linkTo, settingsFile);
+        RegistryInt close(kKeyPath, "BCS", 0);
+        close.set(4);
+        EXPECT_TRUE(std::filesystem::is_symlink(settingsFile));
+        EXPECT_EQ(std::filesystem::read_symlink(settingsFile), linkTo);
+        EXPECT_NE(readRaw(configHome + "/dotfiles/Kestrova.reg").find("\"BCS\"=dword:00000004"),
+                  std::string::npos);
+    }
+}
+
 TEST_F(RegistrySettingTest, KeyOperationsFollowTheirContracts) {
     RegistryKey key;
     EXPECT_FALSE(key.open("Software\\..\\Escape")); // would leave the settings folder
