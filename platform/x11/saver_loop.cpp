@@ -56,6 +56,21 @@ SaverKey saverKeyOf(XKeyEvent& event) {
     }
 }
 
+// Whether a FocusOut means that another program now gets the keys. Grabbing or releasing the
+// keyboard moves the focus without that. So does any focus change while this program's keyboard
+// grab holds, since the keys still come here: a window manager may give the focus back to its own
+// windows right after the saver grabbed (sway's and mutter's under Xwayland do). While another
+// program holds a keyboard grab, a focus change does take the keys away.
+bool keyboardTakenAway(const XFocusChangeEvent& focus) {
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) {
+        return false;
+    }
+    if (focus.mode == NotifyWhileGrabbed && holdsKeyboardGrab()) {
+        return false;
+    }
+    return focus.detail != NotifyInferior && focus.detail != NotifyPointer;
+}
+
 void onStructureChange(const XEvent& event) {
     const Window window = event.xany.window;
     switch (event.type) {
@@ -106,9 +121,7 @@ void onInput(XEvent& event) {
         hostPointerMoved(event.xmotion.x_root, event.xmotion.y_root);
         break;
     case FocusOut:
-        // Focus moves that come from grabbing or releasing the keyboard are no loss of focus.
-        if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab &&
-            event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer) {
+        if (keyboardTakenAway(event.xfocus)) {
             hostFocusLost();
         }
         break;
