@@ -47,6 +47,8 @@ drwxr-xr-x ./usr/libexec/xscreensaver/
 drwxr-xr-x ./usr/share/
 drwxr-xr-x ./usr/share/applications/
 -rw-r--r-- ./usr/share/applications/kestrova-settings.desktop
+drwxr-xr-x ./usr/share/applications/screensavers/
+-rw-r--r-- ./usr/share/applications/screensavers/kestrova.desktop
 drwxr-xr-x ./usr/share/doc/
 drwxr-xr-x ./usr/share/doc/kestrova/
 -rw-r--r-- ./usr/share/doc/kestrova/changelog.Debian.gz
