@@ -57,10 +57,10 @@ SaverKey saverKeyOf(XKeyEvent& event) {
 }
 
 // Whether a FocusOut means that another program now gets the keys. Grabbing or releasing the
-// keyboard moves the focus without that. So does any focus change while this program's keyboard
-// grab holds, since the keys still come here: a window manager may give the focus back to its own
-// windows right after the saver grabbed (sway's and mutter's under Xwayland do). While another
-// program holds a keyboard grab, a focus change does take the keys away.
+// keyboard moves the focus without that, and so does any focus change while this program's
+// keyboard grab holds: the keys still come here. Sway's window manager under Xwayland moves the
+// focus away right after the saver grabbed. While another program holds a keyboard grab, a focus
+// change does take the keys away.
 bool keyboardTakenAway(const XFocusChangeEvent& focus) {
     if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) {
         return false;
