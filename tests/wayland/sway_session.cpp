@@ -90,7 +90,9 @@ SwaySession::SwaySession(const SwayOptions& options) : options_(options) {
     const std::string config = folder_ + "/sway.config";
     std::ofstream(config) << "output HEADLESS-1 mode " << options_.width << "x" << options_.height
                           << " position 0 0\n"
-                          << "output * bg " << hexColour(options_.background) << " solid_color\n"
+                          << (options_.swaybg ? "output * bg " + hexColour(options_.background) +
+                                                    " solid_color\n"
+                                              : std::string())
                           << "seat seat0 fallback true\n"
                           << "xwayland " << (options_.xwayland ? "enable" : "disable") << "\n";
     if (!giveToDaemonUser(runtimeDir_) || !giveToDaemonUser(home_)) {
@@ -225,7 +227,8 @@ int SwaySession::run(const std::vector<std::string>& argv, std::string* output,
 int SwaySession::swaymsg(const std::vector<std::string>& args, std::string* output) {
     std::vector<std::string> argv = {"swaymsg", "-s", swaySocket_};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv, output);
+    std::string answer; // sway's answer stays out of the test's output when nobody wants it
+    return run(argv, output != nullptr ? output : &answer);
 }
 
 Capture SwaySession::capture(const std::string& output) {

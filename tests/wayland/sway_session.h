@@ -13,8 +13,11 @@
 struct SwayOptions {
     int width = 1280; // of HEADLESS-1, and of outputs added later
     int height = 720;
-    // The desktop's background colour, 0xRRGGBB, drawn by swaybg.
+    // The desktop's background colour, 0xRRGGBB, drawn by swaybg on the background layer.
     uint32_t background = 0x3060a0;
+    // false: no swaybg (it would hide other background-layer surfaces made after it); the outputs
+    // show sway's own clear colour.
+    bool swaybg = true;
     bool xwayland = false;
 };
 

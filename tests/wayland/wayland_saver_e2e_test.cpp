@@ -16,6 +16,7 @@ namespace {
 constexpr uint32_t kBackground = 0x3060a0;
 constexpr uint32_t kBlack = 0;
 constexpr char kSceneAtOnce[] = "\"IPResFailures\"=dword:000003b3\n";
+std::error_code ignored;
 
 // Every pixel of the capture is something of the saver's: none shows the desktop's background.
 bool covered(const Capture& capture) {
@@ -65,6 +66,139 @@ TEST_F(WaylandSaver, SwayidleStartsItOverTheWholeOutputAndAKeyEndsItWithStatusZe
     ASSERT_TRUE(eventually([&] { return !readWholeFile(statusFile).empty(); }, 10000))
         << sway.log("kestrova");
     EXPECT_EQ(readWholeFile(statusFile).substr(0, 2), "0\n");
+}
+
+TEST_F(WaylandSaver, PointerTravelOrAButtonEndsItOnceTheFirstSecondIsOver) {
+    sway.writeSettings(kSceneAtOnce);
+    // Each move is 7 px right and 5 down: two are well beyond 4 px from where the pointer was
+    // first seen, however the first one reaches the saver.
+    const std::vector<std::vector<std::string>> cases = {{"move", "move", "move"}, {"click"}};
+    for (const auto& actions : cases) {
+        SCOPED_TRACE(actions[0]);
+        ChildProcess saver;
+        startCovering(saver, {"/s"});
+        std::vector<std::string> paced = {"-s", "1100"}; // past the saver's first second
+        paced.insert(paced.end(), actions.begin(), actions.end());
+        EXPECT_EQ(pointer(paced), 0);
+        EXPECT_EQ(saver.waitExit(10000), 0) << sway.log("kestrova");
+    }
+}
+
+TEST_F(WaylandSaver, AnOutputAddedWhileItRunsIsCoveredAndF5WritesAScreenshotBesideTheProgram) {
+    sway.writeSettings(kSceneAtOnce);
+    ChildProcess saver;
+    startCovering(saver, {"/s"});
+    ASSERT_EQ(sway.swaymsg({"create_output"}), 0);
+    // The second output is black: the one scene stays on the first.
+    EXPECT_TRUE(eventually(
+        [&] {
+            const Capture second = sway.capture("HEADLESS-2");
+            return covered(second) && second.count(kBlack) == static_cast<int>(second.rgb.size());
+        },
+        10000));
+    EXPECT_GT(lit(sway.capture("HEADLESS-1")), 0);
+
+    const std::string screenshot = sway.programFolder() + "/ksv_screenshot_000.bmp";
+    EXPECT_EQ(sway.run({"wtype", "-s", "400", "-k", "F5"}), 0);
+    EXPECT_TRUE(eventually(
+        [&] { return std::filesystem::file_size(screenshot, ignored) == 54u + 640 * 3 * 360; },
+        10000));
+    EXPECT_TRUE(saver.running()) << "F5 is the screenshot key, not one that ends the saver";
+    EXPECT_EQ(sway.run({"wtype", "-k", "Escape"}), 0);
+    EXPECT_EQ(saver.waitExit(10000), 0) << sway.log("kestrova");
+}
+
+// As a wallpaper the scene takes swaybg's place (which would hide it): a session without it.
+class WaylandWallpaper : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sway.ready()) << readWholeFile(sway.folder() + "/sway.log");
+    }
+    SwaySession sway{SwayOptions{.width = 640, .height = 360, .swaybg = false}};
+};
+
+TEST_F(WaylandWallpaper, ItIsDrawnOnTheBackgroundLetsInputPassAndEndsBySigterm) {
+    sway.writeSettings(kSceneAtOnce);
+    const Capture desktop = sway.capture("HEADLESS-1");
+    ASSERT_FALSE(desktop.rgb.empty());
+    const uint32_t clear = desktop.at(0, 0);
+    ASSERT_EQ(desktop.count(clear), static_cast<int>(desktop.rgb.size()));
+    ChildProcess wallpaper;
+    ASSERT_TRUE(
+        sway.start(wallpaper, {sway.programPath("kestrova"), "--wallpaper"}, {}, "kestrova"));
+    // Stars on black over the whole output: somewhat lit, and sway's clear colour nowhere.
+    EXPECT_TRUE(eventually(
+        [&] {
+            const Capture shown = sway.capture("HEADLESS-1");
+            return lit(shown) > 0 && (clear == kBlack || shown.count(clear) == 0);
+        },
+        15000))
+        << sway.log("kestrova");
+    EXPECT_EQ(sway.run({"wtype", "-s", "400", "q"}), 0);
+    EXPECT_EQ(sway.run({KESTROVA_TEST_POINTER, "-s", "1100", "move", "move", "click"}), 0);
+    EXPECT_TRUE(wallpaper.running()) << sway.log("kestrova");
+    wallpaper.signal(SIGTERM);
+    ASSERT_TRUE(wallpaper.waitExit(10000).has_value());
+    EXPECT_EQ(wallpaper.endSignal(), SIGTERM); // after its teardown, as a stopped saver ends
+    EXPECT_TRUE(eventually(
+        [&] {
+            return sway.capture("HEADLESS-1").count(clear) == static_cast<int>(desktop.rgb.size());
+        },
+        10000));
+}
+
+TEST_F(WaylandSaver, WithoutACompositorOrWhenItGoesItSaysSoAndEndsWithOneLeavingTheSettings) {
+    sway.writeSettings(kSceneAtOnce);
+    ChildProcess nowhere;
+    ASSERT_TRUE(sway.start(nowhere, {sway.programPath("kestrova"), "/s"},
+                           {"WAYLAND_DISPLAY=no-such-socket", "DISPLAY="}, "nowhere"));
+    EXPECT_EQ(nowhere.waitExit(10000), 1);
+    EXPECT_EQ(sway.log("nowhere"),
+              "kestrova: cannot connect to the Wayland compositor \"no-such-socket\"\n");
+    // Read (and so written out whole) but not counted as a start.
+    const std::string untouched = readWholeFile(sway.settingsFile());
+    EXPECT_NE(untouched.find(kSceneAtOnce), std::string::npos) << untouched;
+    EXPECT_NE(untouched.find("\"UCS\"=dword:00000000"), std::string::npos) << untouched;
+
+    ChildProcess saver;
+    startCovering(saver, {"/s"});
+    const std::string settings = readWholeFile(sway.settingsFile());
+    sway.killCompositor();
+    EXPECT_EQ(saver.waitExit(10000), 1);
+    EXPECT_NE(sway.log("kestrova").find("kestrova: lost the connection to the Wayland compositor"),
+              std::string::npos)
+        << sway.log("kestrova");
+    EXPECT_EQ(readWholeFile(sway.settingsFile()), settings);
+}
+
+// The X11 host through sway's Xwayland, as where the compositor has no layer shell.
+class WaylandSaverBesideXwayland : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sway.ready()) << readWholeFile(sway.folder() + "/sway.log");
+    }
+    SwaySession sway{
+        SwayOptions{.width = 640, .height = 360, .background = kBackground, .xwayland = true}};
+};
+
+TEST_F(WaylandSaverBesideXwayland, TheX11SwitchHandsOverToTheX11HostWithoutComingBack) {
+    sway.writeSettings(kSceneAtOnce);
+    for (const char* program : {"kestrova-wayland", "kestrova"}) {
+        SCOPED_TRACE(program);
+        ChildProcess saver;
+        ASSERT_TRUE(sway.start(saver, {sway.programPath(program), "--x11", "/s"}, {}, "kestrova"));
+        const std::string exe = "/proc/" + std::to_string(saver.pid()) + "/exe";
+        EXPECT_TRUE(eventually(
+            [&] {
+                std::error_code ignored;
+                return std::filesystem::read_symlink(exe, ignored) == sway.programPath("kestrova");
+            },
+            10000));
+        EXPECT_TRUE(eventually([&] { return covered(sway.capture("HEADLESS-1")); }, 15000))
+            << sway.log("kestrova");
+        saver.signal(SIGTERM);
+        EXPECT_TRUE(saver.waitExit(10000).has_value());
+    }
 }
 
 } // namespace
