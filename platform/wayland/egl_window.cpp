@@ -29,6 +29,8 @@ void createEglContext(wl_display* display) {
         check(eglCallFailed("eglGetPlatformDisplay"));
     }
     check(initialiseDesktopGl(eglDisplay));
+    // As the offscreen renderer's framebuffer: 8 bits a colour and a 24-bit depth buffer (with
+    // less depth the scene's sprites would meet at other pixels).
     const EGLint wanted[] = {EGL_SURFACE_TYPE,
                              EGL_WINDOW_BIT,
                              EGL_RENDERABLE_TYPE,
@@ -40,7 +42,7 @@ void createEglContext(wl_display* display) {
                              EGL_BLUE_SIZE,
                              8,
                              EGL_DEPTH_SIZE,
-                             16,
+                             24,
                              EGL_NONE};
     EGLConfig configs[64];
     EGLint found = 0;
