@@ -1,15 +1,18 @@
-// The full-screen saver through Xwayland on GNOME's compositor (mutter, headless): its window
-// covers the monitor and stays until input, by the same close rules as on X11.
+// The full-screen saver through Xwayland, on sway and on GNOME's compositor (mutter), both
+// headless: its window covers the output and stays until input, by the same close rules as on
+// X11. On mutter, which has no layer shell, `kestrova /s` comes to the X11 host by itself.
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
 #include "tests/desktop/mutter_session.h"
+#include "tests/wayland/sway_session.h"
 #include "tests/x11/x_session.h"
 #include "tests/x11/xscreensaver_user.h"
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace {
 
@@ -76,9 +79,9 @@ class SaverUnderMutter : public ::testing::Test {
         const Window window = saverWindow();
         return window != None ? readWindowPixels(desktop.display(), window) : WindowPixels{};
     }
-    // Starts the saver for the X11 host (no Wayland socket named) and waits for its stars.
+    // Starts the saver on the X11 host and waits for its stars.
     void startFullScreen(ChildProcess& saver) {
-        ASSERT_TRUE(saver.start({KESTROVA_PROGRAM, "/s"}, desktop.environment({"WAYLAND_DISPLAY="}),
+        ASSERT_TRUE(saver.start({KESTROVA_PROGRAM, "--x11", "/s"}, desktop.environment(),
                                 desktop.folder() + "/kestrova.err"));
         ASSERT_TRUE(eventually([&] { return litInTheMiddle(capture()) > kStarsSeen; }, kQuickly))
             << errors();
@@ -132,6 +135,95 @@ TEST_F(SaverUnderMutter, AKeyOrAButtonEndsIt) {
         EXPECT_FALSE(saver.waitExit(kSettle).has_value()) << errors();
         EXPECT_EQ(xdotool({closer, std::strcmp(closer, "key") == 0 ? "a" : "1"}), 0);
         expectClosesWithZero(saver);
+    }
+}
+
+// On sway, whose window manager moves the keyboard focus away right after the saver grabbed.
+class SaverOnSwayXwayland : public ::testing::Test {
+  protected:
+    static constexpr uint32_t kBackground = 0x3060a0;
+
+    void SetUp() override {
+        ASSERT_TRUE(sway.ready()) << readWholeFile(sway.folder() + "/sway.log");
+        sway.writeSettings(kSceneAtOnce);
+    }
+    // Nothing of the desktop's background shows, and the stars are in the middle of the output.
+    bool coveredWithStars() {
+        const Capture capture = sway.capture("HEADLESS-1");
+        if (capture.rgb.empty() || capture.count(kBackground) != 0) {
+            return false;
+        }
+        int lit = 0;
+        for (int row = capture.height / 4; row < capture.height * 3 / 4; ++row) {
+            for (int column = capture.width / 4; column < capture.width * 3 / 4; ++column) {
+                lit += capture.at(column, row) != 0 ? 1 : 0;
+            }
+        }
+        return lit > kStarsSeen;
+    }
+    void startFullScreen(ChildProcess& saver) {
+        ASSERT_TRUE(sway.start(saver, {sway.programPath(), "--x11", "/s"}, {}, "kestrova"));
+        ASSERT_TRUE(eventually([&] { return coveredWithStars(); }, kQuickly))
+            << sway.log("kestrova");
+    }
+    void expectClosesWithZero(ChildProcess& saver) {
+        EXPECT_EQ(saver.waitExit(kQuickly), 0) << sway.log("kestrova");
+        EXPECT_TRUE(eventually([&] { return sway.capture("HEADLESS-1").count(kBackground) > 0; },
+                               kQuickly));
+    }
+
+    SwaySession sway{
+        SwayOptions{.width = 640, .height = 360, .background = kBackground, .xwayland = true}};
+};
+
+TEST_F(SaverOnSwayXwayland, StaysOverTheOutputUntilThePointerMovesMoreThanFourPixelsOrAKey) {
+    {
+        SCOPED_TRACE("pointer motion");
+        ChildProcess saver;
+        startFullScreen(saver);
+        EXPECT_FALSE(saver.waitExit(kStays).has_value()) << sway.log("kestrova");
+        EXPECT_TRUE(coveredWithStars());
+        EXPECT_EQ(sway.run({"xdotool", "mousemove_relative", "--", "0", "4"}), 0);
+        EXPECT_FALSE(saver.waitExit(kSettle).has_value()) << sway.log("kestrova");
+        EXPECT_EQ(sway.run({"xdotool", "mousemove_relative", "--", "0", "1"}), 0);
+        expectClosesWithZero(saver);
+    }
+    {
+        SCOPED_TRACE("a key");
+        ChildProcess saver;
+        startFullScreen(saver);
+        EXPECT_FALSE(saver.waitExit(kSettle).has_value()) << sway.log("kestrova");
+        EXPECT_EQ(sway.run({"xdotool", "key", "a"}), 0);
+        expectClosesWithZero(saver);
+    }
+}
+
+// Mutter has no layer shell: the Wayland host hands the full-screen saver to the X11 host when an
+// X display is named, and says why it cannot run when none is.
+TEST_F(SaverUnderMutter, OnTheWaylandSessionItComesToXwaylandByItselfAndNeedsADisplayForIt) {
+    {
+        SCOPED_TRACE("with DISPLAY");
+        ChildProcess saver;
+        ASSERT_TRUE(saver.start({KESTROVA_PROGRAM, "/s"}, desktop.environment(),
+                                desktop.folder() + "/kestrova.err"));
+        ASSERT_TRUE(eventually([&] { return litInTheMiddle(capture()) > kStarsSeen; }, kQuickly))
+            << errors();
+        EXPECT_FALSE(saver.waitExit(kStays).has_value()) << errors();
+        EXPECT_EQ(xdotool({"key", "a"}), 0);
+        expectClosesWithZero(saver);
+    }
+    {
+        SCOPED_TRACE("without DISPLAY");
+        ChildProcess saver;
+        ASSERT_TRUE(saver.start({KESTROVA_PROGRAM, "/s"}, desktop.environment({"DISPLAY="}),
+                                desktop.folder() + "/kestrova-alone.err"));
+        const std::optional<int> status = saver.waitExit(kQuickly);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_NE(*status, 0);
+        EXPECT_NE(readWholeFile(desktop.folder() + "/kestrova-alone.err")
+                      .find("no layer shell, and no X display is named"),
+                  std::string::npos)
+            << readWholeFile(desktop.folder() + "/kestrova-alone.err");
     }
 }
 
