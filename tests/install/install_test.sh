@@ -12,7 +12,7 @@ rm -f "$prefix.log"
 fail=0
 expect() { [ -e "$prefix/$1" ] || { echo "missing: $1"; fail=1; }; }
 hacks=libexec/xscreensaver
-for program in kestrova kestrova-settings weblaunch saverconfig; do
+for program in kestrova kestrova-settings kestrova-wayland weblaunch saverconfig; do
     expect "$hacks/$program"
     [ -x "$prefix/$hacks/$program" ] || { echo "not executable: $program"; fail=1; }
 done
@@ -24,7 +24,8 @@ expect share/applications/screensavers/kestrova.desktop
 [ $fail = 0 ] || exit 1
 
 # Nothing else is installed.
-extra=$(cd "$prefix" && find . -type f | sort | grep -v -x -e ./$hacks/kestrova -e ./$hacks/kestrova-settings -e ./$hacks/weblaunch \
+extra=$(cd "$prefix" && find . -type f | sort | grep -v -x -e ./$hacks/kestrova -e ./$hacks/kestrova-settings \
+    -e ./$hacks/kestrova-wayland -e ./$hacks/weblaunch \
     -e ./$hacks/saverconfig -e ./share/xscreensaver/config/kestrova.xml \
     -e ./share/doc/kestrova/help.htm -e ./share/man/man6/kestrova.6 \
     -e ./share/applications/kestrova-settings.desktop -e ./share/applications/screensavers/kestrova.desktop || true)

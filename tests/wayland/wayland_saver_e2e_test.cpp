@@ -4,9 +4,11 @@
 #include <gtest/gtest.h> // before Xlib's macros
 
 #include "tests/wayland/sway_session.h"
+#include "tests/x11/swap_counter.h"
 #include "tests/x11/xscreensaver_user.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -108,6 +110,28 @@ TEST_F(WaylandSaver, AnOutputAddedWhileItRunsIsCoveredAndF5WritesAScreenshotBesi
     EXPECT_TRUE(saver.running()) << "F5 is the screenshot key, not one that ends the saver";
     EXPECT_EQ(sway.run({"wtype", "-k", "Escape"}), 0);
     EXPECT_EQ(saver.waitExit(10000), 0) << sway.log("kestrova");
+}
+
+// Frames counted at the buffer swap by the preloaded counter the X11 pacing tests use. The
+// connection log's frames cost far less than a millisecond here: drawn back to back they would
+// come hundreds of times a second. Paced by the compositor's frame callbacks they come at the
+// headless output's 60 Hz, and not at all while it asks for none. (This sway cannot switch a
+// headless output off to show the latter: its commit fails.)
+TEST_F(WaylandSaver, FramesComeAsTheCompositorAsksForThem) {
+    const std::string counter = sway.folder() + "/home/swaps";
+    ChildProcess saver;
+    ASSERT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"},
+                           {"LD_PRELOAD=" SWAP_COUNTER_LIBRARY, "SWAP_COUNTER_FILE=" + counter},
+                           "kestrova"));
+    SwapCount from;
+    SwapCount to;
+    ASSERT_TRUE(eventually([&] { return (from = readSwapCount(counter)).swaps >= 10; }, 30000))
+        << sway.log("kestrova");
+    ASSERT_TRUE(
+        eventually([&] { return (to = readSwapCount(counter)).swaps >= from.swaps + 60; }, 30000))
+        << sway.log("kestrova");
+    EXPECT_LE(swapRate(from, to), 60 * 1.08);
+    EXPECT_GE(swapRate(from, to), 10.0) << "the frames stopped";
 }
 
 // As a wallpaper the scene takes swaybg's place (which would hide it): a session without it.
