@@ -7,8 +7,10 @@
 #include "tests/x11/xscreensaver_user.h"
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +24,24 @@ constexpr int kQuickly = 20000; // ms for a start under a loaded machine
 constexpr char kSceneAtOnce[] = "\"IPResFailures\"=dword:000003b3\n";
 // Where the installed saver lives: one of the folders MATE's daemon takes programs from.
 constexpr char kHackFolder[] = "/usr/libexec/xscreensaver";
+
+// The window a running saver of this program file was handed in XSCREENSAVER_WINDOW, or None.
+Window windowHandedTo(const std::string& program) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::error_code failed;
+        if (std::filesystem::read_symlink(entry.path() / "exe", failed) != program) {
+            continue;
+        }
+        std::istringstream variables(readWholeFile(entry.path() / "environ"));
+        std::string variable;
+        while (std::getline(variables, variable, '\0')) {
+            if (variable.rfind("XSCREENSAVER_WINDOW=", 0) == 0) {
+                return std::stoul(variable.substr(std::strlen("XSCREENSAVER_WINDOW=")), nullptr, 0);
+            }
+        }
+    }
+    return None;
+}
 
 class MateScreenSaver : public ::testing::Test {
   protected:
@@ -88,25 +108,31 @@ class MateScreenSaver : public ::testing::Test {
     int setting(const std::string& key, const std::string& value) {
         return run({"gsettings", "set", "org.mate.screensaver", key, value});
     }
-    // The daemon on a session bus of its own, in a mount namespace where the staged hack folder
-    // stands in the system's: no file outside the test's folder is touched.
+    // Starts `argv` on a session bus of its own, in a mount namespace where the staged hack folder
+    // stands in the system's: no file outside the test's folder is touched. The bus address and
+    // the program's process id go to `started`.
+    bool startWithTheStagedHackFolder(ChildProcess& child, const std::vector<std::string>& argv,
+                                      const std::string& started, const std::string& logName) {
+        const std::string script = "mount --bind \"$1\" " + std::string(kHackFolder) +
+                                   " && shift && exec dbus-run-session -- sh -c "
+                                   "'printf \"%s\\n%s\\n\" \"$DBUS_SESSION_BUS_ADDRESS\" $$ "
+                                   ">\"$0\" && exec \"$@\"' \"$@\"";
+        std::vector<std::string> command = {
+            "unshare", "--mount", "--propagation",       "private", "--", "sh", "-c",
+            script,    "sh",      stage() + kHackFolder, started};
+        command.insert(command.end(), argv.begin(), argv.end());
+        return child.start(command, environment(), x.folder() + "/" + logName + ".err",
+                           x.folder() + "/" + logName + ".out");
+    }
     bool startDaemon() {
-        const std::string script =
-            "mount --bind \"$1\" " + std::string(kHackFolder) +
-            " && exec dbus-run-session -- sh -c "
-            "'echo \"$DBUS_SESSION_BUS_ADDRESS\" >\"$0\" && exec mate-screensaver --no-daemon "
-            "--debug' \"$2\"";
-        if (!daemon.start({"unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
-                           script, "sh", stage() + kHackFolder, busAddressFile()},
-                          environment(), daemonLog(), x.folder() + "/mate-screensaver.out")) {
-            return false;
-        }
-        return eventually([&] { return !busAddress().empty() && command({"--query"}) == 0; },
+        return startWithTheStagedHackFolder(daemon, {"mate-screensaver", "--no-daemon", "--debug"},
+                                            busAddressFile(), "mate-screensaver") &&
+               eventually([&] { return !busAddress().empty() && command({"--query"}) == 0; },
                           kQuickly);
     }
-    std::string daemonLog() const { return x.folder() + "/mate-screensaver.err"; }
     std::string daemonOutput() const {
-        return readWholeFile(daemonLog()) + readWholeFile(x.folder() + "/mate-screensaver.out");
+        return readWholeFile(x.folder() + "/mate-screensaver.err") +
+               readWholeFile(x.folder() + "/mate-screensaver.out");
     }
     int saversRunning() {
         return runningProcessesOf(std::string(kHackFolder) + "/kestrova") +
@@ -151,6 +177,39 @@ TEST_F(MateScreenSaver, ChosenByItsEntryItDrawsWithItsSettingsAndEndsWhenThePoin
     std::string query;
     EXPECT_EQ(command({"--query"}, &query), 0);
     EXPECT_NE(query.find("is inactive"), std::string::npos) << query;
+}
+
+TEST_F(MateScreenSaver, ItsPreferencesListKestrovaAndPreviewIt) {
+    ASSERT_EQ(setting("mode", "single"), 0);
+    ASSERT_EQ(setting("themes", "['screensavers-kestrova']"), 0);
+    ChildProcess preferences;
+    const std::string started = x.folder() + "/preferences-started";
+    ASSERT_TRUE(startWithTheStagedHackFolder(preferences, {"mate-screensaver-preferences"}, started,
+                                             "preferences"));
+    // The chosen entry of the list is previewed in a window of the preferences: the connection
+    // log's first lines show there.
+    Window preview = None;
+    EXPECT_TRUE(eventually(
+        [&] {
+            preview = windowHandedTo(std::string(kHackFolder) + "/kestrova");
+            preview = preview != None ? preview : windowHandedTo(stagedProgram());
+            return preview != None && x.litPixels(preview) > 100;
+        },
+        kQuickly))
+        << readWholeFile(x.folder() + "/preferences.err");
+    EXPECT_EQ(saversRunning(), 1);
+
+    // Closed, the preferences end the preview's saver.
+    std::istringstream lines(readWholeFile(started));
+    std::string address;
+    pid_t pid = 0;
+    lines >> address >> pid;
+    ASSERT_GT(pid, 0);
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(preferences.waitExit(kQuickly).has_value());
+    std::string states;
+    EXPECT_TRUE(eventually([&] { return saversRunning() == 0; }, kQuickly))
+        << runningProcessesOf(stagedProgram(), &states) << states;
 }
 
 } // namespace
