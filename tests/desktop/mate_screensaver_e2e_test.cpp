@@ -199,7 +199,7 @@ TEST_F(MateScreenSaver, ItsPreferencesListKestrovaAndPreviewIt) {
         << readWholeFile(x.folder() + "/preferences.err");
     EXPECT_EQ(saversRunning(), 1);
 
-    // Closed, the preferences end the preview's saver.
+    // When the preferences end, the preview's saver ends with the window it drew in.
     std::istringstream lines(readWholeFile(started));
     std::string address;
     pid_t pid = 0;
