@@ -43,7 +43,8 @@ bool xDisplayNamed() {
     return named("DISPLAY");
 }
 
-int runBesideProgram(const char* name, const char* what, char** argv, const char* extraSwitch) {
+int runBesideProgram(const char* name, const char* what, char** argv, const char* extraSwitch,
+                     HostSwitchesPassed passed) {
     std::string path;
     if (platformProgramFilePath(path)) {
         path.resize(path.rfind('/') + 1);
@@ -51,7 +52,10 @@ int runBesideProgram(const char* name, const char* what, char** argv, const char
     path += name;
     std::vector<char*> all;
     for (char** arg = argv; *arg != nullptr; ++arg) {
-        all.push_back(*arg);
+        std::vector<const char*> one = {*arg};
+        if (arg == argv || passed == HostSwitchesPassed::Yes || !takeHostSwitches(one).any()) {
+            all.push_back(*arg);
+        }
     }
     std::string extra = extraSwitch != nullptr ? extraSwitch : "";
     if (!extra.empty()) {

@@ -9,6 +9,8 @@ struct HostSwitches {
     bool x11 = false;       // --x11: the X11 host, also on a Wayland session
     bool wayland = false;   // --wayland: the Wayland host, also where X11 is at hand
     bool wallpaper = false; // --wallpaper: the Wayland host, on the desktop's background
+
+    bool any() const { return x11 || wayland || wallpaper; }
 };
 
 // Takes the host switches out of `args`, leaving the others in their order.
@@ -19,8 +21,12 @@ bool onWaylandSession();
 // Whether an X display is at hand: $DISPLAY is set.
 bool xDisplayNamed();
 
-// Runs the program `name` from this program's folder in this process's place, with `argv` and
-// `extraSwitch` (when not null) after it. Returns 1 only when it could not be started, after
-// saying so on standard error; `what` names the program there.
+enum class HostSwitchesPassed { Yes, No };
+
+// Runs the program `name` from this program's folder in this process's place, with `argv` (the
+// host switches left out when `passed` says No: the settings sheet knows none) and `extraSwitch`
+// (when not null) after it. Returns 1 only when it could not be started, after saying so on
+// standard error; `what` names the program there.
 int runBesideProgram(const char* name, const char* what, char** argv,
-                     const char* extraSwitch = nullptr);
+                     const char* extraSwitch = nullptr,
+                     HostSwitchesPassed passed = HostSwitchesPassed::Yes);

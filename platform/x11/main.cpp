@@ -80,9 +80,10 @@ void pointerPosition(int& x, int& y) {
 }
 
 // The sheet is the program kestrova-settings beside this one, run in this process's place with the
-// same command line.
+// same command line less the host switches, which it does not know.
 int runSettingsSheet(char** argv) {
-    return runBesideProgram("kestrova-settings", "the settings sheet", argv);
+    return runBesideProgram("kestrova-settings", "the settings sheet", argv, nullptr,
+                            HostSwitchesPassed::No);
 }
 
 // Whether the Wayland host runs this command: the wallpaper, and full screen on a Wayland

@@ -297,4 +297,23 @@ TEST_F(WaylandPixels, ItsDrivenFramesAreTheOffscreenRenderersAtTheSameSizeAndSee
     EXPECT_GT(lit(expected), 100);
 }
 
+TEST(WaylandHostUsage, BothProgramsNameTheSwitchesThatPickTheHost) {
+    const std::string folder = std::filesystem::path(KESTROVA_RENDER).parent_path();
+    for (const char* program : {"kestrova", "kestrova-wayland"}) {
+        SCOPED_TRACE(program);
+        const std::string command = "'" + folder + "/" + program + "' --help";
+        FILE* output = popen(command.c_str(), "r");
+        ASSERT_NE(output, nullptr);
+        std::string text;
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, output) != nullptr) {
+            text += buffer;
+        }
+        EXPECT_EQ(pclose(output), 0);
+        for (const char* hostSwitch : {"--wayland", "--x11", "--wallpaper"}) {
+            EXPECT_NE(text.find(hostSwitch), std::string::npos) << hostSwitch << "\n" << text;
+        }
+    }
+}
+
 } // namespace
