@@ -8,6 +8,7 @@
 #include "platform/headless/egl_context.h"
 #include "platform/headless/offscreen_start.h"
 #include "platform/posix/allocator_tuning.h"
+#include "saver/host/cloud_worker_control.h"
 #include "saver/host/host_events.h"
 #include "saver/settings/settings.h"
 

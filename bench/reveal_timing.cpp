@@ -2,6 +2,7 @@
 
 #include "bench/frame_timing.h"
 #include "platform/headless/offscreen_start.h"
+#include "saver/host/cloud_worker_control.h"
 #include "saver/host/frame_clock.h"
 #include "saver/host/host_events.h"
 #include "saver/overlay/connection_sequence.h"

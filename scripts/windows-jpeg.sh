@@ -8,21 +8,7 @@ dir=$(mkdir -p "$1" && cd "$1" && pwd)
 prefix=$dir/jpeg
 [ -f "$prefix/lib/libjpeg.a" ] && exit 0
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-# apt-get source needs a deb-src entry; derive one from the machine's own package sources.
-if ! grep -rqs -e '^deb-src ' -e '^Types:.*deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    {
-        for f in /etc/apt/sources.list.d/*.sources; do
-            [ -f "$f" ] && sed 's/^Types: *deb$/Types: deb-src/' "$f" && echo
-        done
-    } | $sudo tee /etc/apt/sources.list.d/kestrova-deb-src.sources >/dev/null
-    if [ -f /etc/apt/sources.list ]; then
-        sed -n 's/^deb \(.*\)$/deb-src \1/p' /etc/apt/sources.list |
-            $sudo tee /etc/apt/sources.list.d/kestrova-deb-src.list >/dev/null
-    fi
-    $sudo apt-get update -qq
-fi
+"$top/scripts/deb-src.sh"
 
 work=$dir/jpeg-source
 rm -rf "$work"

@@ -1,4 +1,5 @@
 #include "platform/headless/egl_context.h"
+#include "platform/egl/desktop_gl.h"
 #include "platform/headless/keep_gl_driver.h"
 #include "platform/platform.h"
 
@@ -13,12 +14,6 @@
 #include <vector>
 
 namespace {
-// The EGL call that failed, with its error as the last error, for the caller's API check.
-const char* failed(const char* callName) {
-    platformSetLastError(static_cast<uint32_t>(eglGetError()));
-    return callName;
-}
-
 EGLDisplay surfacelessDisplay() {
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -35,31 +30,23 @@ HeadlessGlContext::~HeadlessGlContext() {
 
 bool HeadlessGlContext::create(int width, int height) {
     EGLDisplay display = surfacelessDisplay();
-    EGLint major = 0, minor = 0;
     failedCall_ = nullptr;
     if (display == EGL_NO_DISPLAY) {
-        failedCall_ = failed("eglGetPlatformDisplayEXT");
+        failedCall_ = eglCallFailed("eglGetPlatformDisplayEXT");
         return false;
     }
-    if (!eglInitialize(display, &major, &minor)) {
-        failedCall_ = failed("eglInitialize");
+    failedCall_ = initialiseDesktopGl(display);
+    if (failedCall_ != nullptr) {
         return false;
     }
-    if (!eglBindAPI(EGL_OPENGL_API)) {
-        failedCall_ = failed("eglBindAPI");
-        eglTerminate(display);
-        return false;
-    }
-    const EGLint contextAttributes[] = {EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                        EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
-    EGLContext context =
-        eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, contextAttributes);
-    if (context == EGL_NO_CONTEXT ||
+    EGLContext context = EGL_NO_CONTEXT;
+    failedCall_ = createDesktopGlContext(display, EGL_NO_CONFIG_KHR, context);
+    if (failedCall_ == nullptr &&
         !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        failedCall_ = failed(context == EGL_NO_CONTEXT ? "eglCreateContext" : "eglMakeCurrent");
-        if (context != EGL_NO_CONTEXT) {
-            eglDestroyContext(display, context);
-        }
+        failedCall_ = eglCallFailed("eglMakeCurrent");
+        eglDestroyContext(display, context);
+    }
+    if (failedCall_ != nullptr) {
         eglTerminate(display);
         return false;
     }

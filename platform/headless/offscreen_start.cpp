@@ -2,11 +2,9 @@
 
 #include "platform/posix/software_renderer.h"
 #include "saver/camera/random.h"
-#include "saver/host/cloud_worker_control.h"
 #include "saver/host/host_events.h"
 #include "saver/host/screen_info.h"
 #include "saver/host/time_source.h"
-#include "saver/imagery/cloud_handover.h"
 #include "saver/overlay/connection_sequence.h"
 #include "saver/settings/settings.h"
 
@@ -39,12 +37,4 @@ void startOffscreenSaver(const OffscreenStart& start) {
 void paintOffscreenFrame(int64_t frameNanoseconds) {
     advanceDrivenTime(frameNanoseconds);
     hostPaint();
-}
-
-bool waitForCloudPicture() {
-    if (!cloudWorkerRunning()) {
-        return false;
-    }
-    waitForCloudState(CloudReady);
-    return cloudState.load(std::memory_order_acquire) == CloudReady;
 }

@@ -22,6 +22,3 @@ struct OffscreenStart {
 void startOffscreenSaver(const OffscreenStart& start);
 // Moves driven time on by one frame and paints it.
 void paintOffscreenFrame(int64_t frameNanoseconds);
-// Waits, without spinning, until the cloud worker has a picture ready, so that frames on driven
-// time do not depend on how fast the worker's thread happens to run. False when no worker runs.
-bool waitForCloudPicture();

@@ -5,6 +5,7 @@
 #include "platform/headless/png_writer.h"
 #include "platform/posix/allocator_tuning.h"
 #include "saver/camera/random.h"
+#include "saver/host/cloud_worker_control.h"
 #include "saver/host/diagnostics.h"
 #include "saver/host/host_events.h"
 #include "saver/host/screen_info.h"

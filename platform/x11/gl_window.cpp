@@ -192,6 +192,10 @@ bool takeFullScreenInput() {
     return keyboardGrabbed && pointerGrabbed;
 }
 
+bool holdsKeyboardGrab() {
+    return keyboardGrabbed;
+}
+
 void releaseGlContext() {
     glXMakeCurrent(x11Display, None, nullptr);
     if (glWindow.context != nullptr) {

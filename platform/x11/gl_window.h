@@ -24,6 +24,8 @@ void createSaverGlWindow();
 // Full screen: takes the keyboard focus and tries to grab keyboard and pointer; false while a
 // grab is still missing (another program holds one), so that the caller can try again.
 bool takeFullScreenInput();
+// Whether this program holds the keyboard grab: the keys come to the saver whoever has the focus.
+bool holdsKeyboardGrab();
 
 // After hostGlWindowDestroying: releases and deletes the context.
 void releaseGlContext();

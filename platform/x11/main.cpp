@@ -2,13 +2,14 @@
 // start-up, the frames and the teardown, and this file connects them to the X server.
 #include "platform/platform.h"
 #include "platform/posix/allocator_tuning.h"
+#include "platform/posix/host_programs.h"
 #include "platform/posix/settings_store_read_only.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/x11/gl_window.h"
 #include "platform/x11/message_dialog.h"
 #include "platform/x11/saver_loop.h"
 #include "platform/x11/saver_target.h"
 #include "platform/x11/saver_teardown.h"
-#include "platform/x11/stop_signals.h"
 #include "platform/x11/x11_display.h"
 #include "platform/x11/xscreensaver_list_command.h"
 #include "saver/host/command_line.h"
@@ -18,13 +19,10 @@
 #include "saver/host/saver_window.h"
 #include "saver/host/screen_info.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -49,6 +47,13 @@ constexpr char kUsage[] =
     "  --fast-codec, --no-fast-codec\n"
     "  --text-scale N    text N (1 to 4) times larger; else as the desktop's Xft.dpi asks\n"
     "  -h, --help        this text\n"
+    "\n"
+    "Window system (on a Wayland session /s runs kestrova-wayland, the Wayland host; where the\n"
+    "compositor has no layer shell, that hands back to this X11 host through Xwayland):\n"
+    "  --wayland         /s on Wayland, whatever the session\n"
+    "  --x11             /s on X11, also on a Wayland session\n"
+    "  --wallpaper       on Wayland, the scene as the desktop's background until ended by\n"
+    "                    SIGTERM; input goes on to the desktop\n"
     "\n"
     "XScreenSaver's list of hacks in ~/.xscreensaver:\n"
     "  --xscreensaver-add     puts Kestrova into it\n"
@@ -77,8 +82,9 @@ __attribute__((constructor(101))) void leaveSettingsAloneUnlessRun(int argc, cha
         leaveSettingsFilesAlone();
         return;
     }
-    const std::vector<const char*> args = withoutRunSwitches(argc - 1, argv + 1);
-    const SaverMode mode = requestedMode(args);
+    std::vector<const char*> args = withoutRunSwitches(argc - 1, argv + 1);
+    const HostSwitches host = takeHostSwitches(args);
+    const SaverMode mode = host.wallpaper ? SaverMode::FullScreen : requestedMode(args);
     if (asksForUsage(args) || mode == SaverMode::Password || mode == SaverMode::Invalid) {
         leaveSettingsFilesAlone();
     }
@@ -97,17 +103,22 @@ void pointerPosition(int& x, int& y) {
 }
 
 // The sheet is the program kestrova-settings beside this one, run in this process's place with the
-// same command line.
+// same command line less the host switches, which it does not know.
 int runSettingsSheet(char** argv) {
-    std::string path;
-    if (platformProgramFilePath(path)) {
-        path.resize(path.rfind('/') + 1);
+    return runBesideProgram("kestrova-settings", "the settings sheet", argv, nullptr,
+                            HostSwitchesPassed::No);
+}
+
+// Whether the Wayland host runs this command: the wallpaper, and full screen on a Wayland
+// session. The hack modes, the preview and the sheet live in X11 and GTK windows.
+bool forWaylandHost(const HostSwitches& host, const SaverCommand& command) {
+    if (host.wallpaper) {
+        return true;
     }
-    path += "kestrova-settings";
-    execv(path.c_str(), argv);
-    std::fprintf(stderr, "kestrova: cannot start the settings sheet %s: %s\n", path.c_str(),
-                 std::strerror(errno));
-    return 1;
+    if (command.mode != SaverMode::FullScreen || host.x11) {
+        return false;
+    }
+    return host.wayland || onWaylandSession();
 }
 
 int runSaver(const SaverCommand& command) {
@@ -162,13 +173,23 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = runXScreenSaverListSwitch(argc, argv)) {
         return *status;
     }
-    const std::vector<const char*> args = applyRunSwitches(argc - 1, argv + 1);
+    std::vector<const char*> args = applyRunSwitches(argc - 1, argv + 1);
     if (asksForUsage(args)) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    const SaverCommand command = parseSaverCommand(static_cast<int>(args.size()), args.data(),
-                                                   std::getenv("XSCREENSAVER_WINDOW"));
+    const HostSwitches host = takeHostSwitches(args);
+    const SaverCommand command = host.wallpaper
+                                     ? SaverCommand{SaverMode::FullScreen}
+                                     : parseSaverCommand(static_cast<int>(args.size()), args.data(),
+                                                         std::getenv("XSCREENSAVER_WINDOW"));
+    if (forWaylandHost(host, command)) {
+        const int status = runBesideProgram("kestrova-wayland", "the Wayland host", argv);
+        // Without the Wayland host this one does what it can: full screen on the X display.
+        if (host.wallpaper || host.wayland || !xDisplayNamed()) {
+            return status;
+        }
+    }
     switch (command.mode) {
     case SaverMode::Configure:
         return runSettingsSheet(argv);

@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/x11/saver_teardown.h"
-#include "platform/x11/stop_signals.h"
+#include "platform/posix/stop_signals.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

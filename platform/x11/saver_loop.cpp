@@ -7,7 +7,7 @@
 #include "platform/x11/gl_window.h"
 #include "platform/x11/primary_monitor.h"
 #include "platform/x11/saver_target.h"
-#include "platform/x11/stop_signals.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/x11/x11_display.h"
 #include "saver/host/frame_pipeline.h"
 #include "saver/host/host_events.h"
@@ -54,6 +54,21 @@ SaverKey saverKeyOf(XKeyEvent& event) {
     default:
         return SaverKey::Other;
     }
+}
+
+// Whether a FocusOut means that another program now gets the keys. Grabbing or releasing the
+// keyboard moves the focus without that, and so does any focus change while this program's
+// keyboard grab holds: the keys still come here. Sway's window manager under Xwayland moves the
+// focus away right after the saver grabbed. While another program holds a keyboard grab, a focus
+// change does take the keys away.
+bool keyboardTakenAway(const XFocusChangeEvent& focus) {
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab) {
+        return false;
+    }
+    if (focus.mode == NotifyWhileGrabbed && holdsKeyboardGrab()) {
+        return false;
+    }
+    return focus.detail != NotifyInferior && focus.detail != NotifyPointer;
 }
 
 void onStructureChange(const XEvent& event) {
@@ -106,9 +121,7 @@ void onInput(XEvent& event) {
         hostPointerMoved(event.xmotion.x_root, event.xmotion.y_root);
         break;
     case FocusOut:
-        // Focus moves that come from grabbing or releasing the keyboard are no loss of focus.
-        if (event.xfocus.mode != NotifyGrab && event.xfocus.mode != NotifyUngrab &&
-            event.xfocus.detail != NotifyInferior && event.xfocus.detail != NotifyPointer) {
+        if (keyboardTakenAway(event.xfocus)) {
             hostFocusLost();
         }
         break;

@@ -87,3 +87,11 @@ void stopCloudWorker() {
     }
     cloudImage = nullptr; // a worker still running keeps the block it writes
 }
+
+bool waitForCloudPicture() {
+    if (!cloudWorkerRunning()) {
+        return false;
+    }
+    waitForCloudState(CloudReady);
+    return cloudState.load(std::memory_order_acquire) == CloudReady;
+}

@@ -9,5 +9,8 @@ bool startCloudWorker(int imageSize, void (*entry)());
 // beyond that, and frees the image once no worker can write it any more.
 void stopCloudWorker();
 bool cloudWorkerRunning();
+// Waits, without spinning, until the cloud worker has a picture ready, so that frames on driven
+// time do not depend on how fast the worker's thread happens to run. False when no worker runs.
+bool waitForCloudPicture();
 
 extern int cloudWorkerStopMilliseconds;

@@ -12,7 +12,7 @@ rm -f "$prefix.log"
 fail=0
 expect() { [ -e "$prefix/$1" ] || { echo "missing: $1"; fail=1; }; }
 hacks=libexec/xscreensaver
-for program in kestrova kestrova-settings weblaunch saverconfig; do
+for program in kestrova kestrova-settings kestrova-wayland weblaunch saverconfig; do
     expect "$hacks/$program"
     [ -x "$prefix/$hacks/$program" ] || { echo "not executable: $program"; fail=1; }
 done
@@ -20,19 +20,23 @@ expect share/xscreensaver/config/kestrova.xml
 expect share/kestrova/help.htm
 expect share/man/man6/kestrova.6
 expect share/applications/kestrova-settings.desktop
+expect share/applications/screensavers/kestrova.desktop
 [ $fail = 0 ] || exit 1
 
 # Nothing else is installed.
-extra=$(cd "$prefix" && find . -type f | sort | grep -v -x -e ./$hacks/kestrova -e ./$hacks/kestrova-settings -e ./$hacks/weblaunch \
+extra=$(cd "$prefix" && find . -type f | sort | grep -v -x -e ./$hacks/kestrova -e ./$hacks/kestrova-settings \
+    -e ./$hacks/kestrova-wayland -e ./$hacks/weblaunch \
     -e ./$hacks/saverconfig -e ./share/xscreensaver/config/kestrova.xml \
     -e ./share/kestrova/help.htm -e ./share/man/man6/kestrova.6 \
-    -e ./share/applications/kestrova-settings.desktop || true)
+    -e ./share/applications/kestrova-settings.desktop -e ./share/applications/screensavers/kestrova.desktop || true)
 [ -z "$extra" ] || { echo "unexpected: $extra"; exit 1; }
 
 # The desktop entry starts the installed sheet; the XScreenSaver file's boxes use the switches
 # kestrova knows; the installed program runs.
 grep -qx "Exec=$prefix/$hacks/kestrova /c" "$prefix/share/applications/kestrova-settings.desktop" ||
     { echo "desktop entry does not name the installed program"; exit 1; }
+grep -qx "Exec=$prefix/$hacks/kestrova --root" "$prefix/share/applications/screensavers/kestrova.desktop" ||
+    { echo "the screen saver entry does not name the installed program"; exit 1; }
 usage=$("$prefix/$hacks/kestrova" --help)
 # A switch with a value ("--text-scale 2") is looked up by its name.
 while read -r switch _; do

@@ -42,11 +42,14 @@ drwxr-xr-x ./usr/libexec/
 drwxr-xr-x ./usr/libexec/xscreensaver/
 -rwxr-xr-x ./usr/libexec/xscreensaver/kestrova
 -rwxr-xr-x ./usr/libexec/xscreensaver/kestrova-settings
+-rwxr-xr-x ./usr/libexec/xscreensaver/kestrova-wayland
 -rwxr-xr-x ./usr/libexec/xscreensaver/saverconfig
 -rwxr-xr-x ./usr/libexec/xscreensaver/weblaunch
 drwxr-xr-x ./usr/share/
 drwxr-xr-x ./usr/share/applications/
 -rw-r--r-- ./usr/share/applications/kestrova-settings.desktop
+drwxr-xr-x ./usr/share/applications/screensavers/
+-rw-r--r-- ./usr/share/applications/screensavers/kestrova.desktop
 drwxr-xr-x ./usr/share/doc/
 drwxr-xr-x ./usr/share/doc/kestrova/
 -rw-r--r-- ./usr/share/doc/kestrova/changelog.Debian.gz
@@ -72,7 +75,8 @@ field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Version)" = "$version" ] || { echo "version $(field Version)"; fail=1; }
 [ "$(field Architecture)" = amd64 ] || { echo "architecture $(field Architecture)"; fail=1; }
 [ "$(field Recommends)" = xscreensaver ] || { echo "recommends $(field Recommends)"; fail=1; }
-for library in libc6 libglx0 libgtk-3-0 libjpeg62-turbo libx11-6 libxrandr2; do
+for library in libc6 libglx0 libgtk-3-0 libjpeg62-turbo libx11-6 libxrandr2 libwayland-client0 \
+    libwayland-egl1 libxkbcommon0 libegl1; do
     field Depends | tr ',' '\n' | grep -q "^ *$library\b" ||
         { echo "Depends lacks $library: $(field Depends)"; fail=1; }
 done

@@ -152,10 +152,10 @@ TEST_F(SaverOnX, MotionInTheFirstSecondIsSwallowedAndMoreThanFourPixelsLaterClos
     expectClosesWithZero(saver);
 }
 
-TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysButtonsAndFocusLossEndIt) {
+TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysAndButtonsEndIt) {
     struct Closer {
         const char* name;
-        std::vector<std::string> xdotool; // empty: move the keyboard focus away
+        std::vector<std::string> xdotool;
     };
     const std::vector<Closer> closers = {
         {"a letter", {"key", "a"}},
@@ -164,7 +164,6 @@ TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysButtonsAndFocusLossEndIt) {
         {"the letter F", {"key", "f"}},
         {"the left button", {"click", "1"}},
         {"the right button", {"click", "3"}},
-        {"focus loss", {}},
     };
     for (const Closer& closer : closers) {
         SCOPED_TRACE(closer.name);
@@ -173,19 +172,46 @@ TEST_F(SaverOnX, F5AndTheWheelKeepItRunningKeysButtonsAndFocusLossEndIt) {
         EXPECT_EQ(x.run({"xdotool", "key", "F5"}), 0);
         EXPECT_EQ(x.run({"xdotool", "click", "4"}), 0);
         expectStillRunning(saver);
-        if (closer.xdotool.empty()) {
-            const Window other = x.makeWindow(0, 0, 10, 10);
-            XSetInputFocus(x.display(), other, RevertToParent, CurrentTime);
-            XSync(x.display(), False);
-        } else {
-            std::vector<std::string> argv = {"xdotool"};
-            argv.insert(argv.end(), closer.xdotool.begin(), closer.xdotool.end());
-            EXPECT_EQ(x.run(argv), 0);
-        }
+        std::vector<std::string> argv = {"xdotool"};
+        argv.insert(argv.end(), closer.xdotool.begin(), closer.xdotool.end());
+        EXPECT_EQ(x.run(argv), 0);
         expectClosesWithZero(saver);
     }
     // F1 asked for the configuration: the saver started itself with /c, and the sheet shows.
     EXPECT_TRUE(eventually([&] { return x.topLevel(" Kestrova") != None; }, kQuickly * 2));
+}
+
+// The focus given to another window while the saver's keyboard grab holds takes no keys away (a
+// window manager under Xwayland does this right after the grab); while another program holds the
+// keyboard, the same focus change ends the saver.
+TEST_F(SaverOnX, FocusGivenToAnotherWindowEndsItOnlyWhenTheKeysGoThereToo) {
+    const Window other = x.makeWindow(0, 0, 10, 10);
+    const auto focusOther = [&] {
+        XSetInputFocus(x.display(), other, RevertToParent, CurrentTime);
+        XSync(x.display(), False);
+    };
+    {
+        SCOPED_TRACE("the saver holds the keyboard");
+        ChildProcess saver;
+        startFullScreen(saver);
+        focusOther();
+        expectStillRunning(saver);
+        EXPECT_TRUE(starsOnScreen(kQuickly * 3)) << x.saverErrors();
+        EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
+        expectClosesWithZero(saver);
+    }
+    {
+        SCOPED_TRACE("another program holds the keyboard");
+        ASSERT_EQ(
+            XGrabKeyboard(x.display(), other, False, GrabModeAsync, GrabModeAsync, CurrentTime),
+            GrabSuccess);
+        ChildProcess saver;
+        startFullScreen(saver);
+        focusOther();
+        expectClosesWithZero(saver);
+        XUngrabKeyboard(x.display(), CurrentTime);
+        XSync(x.display(), False);
+    }
 }
 
 // Number of bytes of a 24-bit BMP's pixel block that are not 0, or -1 when the file is not a

@@ -205,8 +205,9 @@ void XSession::killServer() {
 }
 
 std::vector<std::string> XSession::environment() const {
+    // No Wayland session, whatever the tests run in: kestrova /s would hand over to its host.
     return {"DISPLAY=" + name_, "XDG_CONFIG_HOME=" + folder_ + "/config",
-            "XDG_RUNTIME_DIR=" + folder_, "XSCREENSAVER_WINDOW="};
+            "XDG_RUNTIME_DIR=" + folder_, "XSCREENSAVER_WINDOW=", "WAYLAND_DISPLAY="};
 }
 
 std::string XSession::programFolder() const {

@@ -24,18 +24,25 @@ std::vector<std::string> asDaemonUser(const std::vector<std::string>& argv) {
     return all;
 }
 
+bool giveToDaemonUser(const std::string& path) {
+    if (geteuid() != 0) {
+        return true;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+        if (chown(entry.path().c_str(), kNobody, kNobody) != 0) {
+            return false;
+        }
+    }
+    return chown(path.c_str(), kNobody, kNobody) == 0;
+}
+
 bool handToDaemonUser(const XSession& session, const std::string& home) {
     if (geteuid() != 0) {
         return true;
     }
     std::filesystem::permissions(session.folder(), std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
-        if (chown(entry.path().c_str(), kNobody, kNobody) != 0) {
-            return false;
-        }
-    }
-    return chown(home.c_str(), kNobody, kNobody) == 0;
+    return giveToDaemonUser(home);
 }
 
 int runAsDaemonUser(const XSession& session, const std::vector<std::string>& argv,

@@ -10,6 +10,9 @@
 // The command line that runs `argv` as the daemon's user.
 std::vector<std::string> asDaemonUser(const std::vector<std::string>& argv);
 
+// Makes `path` and everything in it the daemon user's (nothing to do when not run by root).
+bool giveToDaemonUser(const std::string& path);
+
 // Makes `home` (a folder in the session's folder) the daemon user's, and the session's folder
 // passable for that user.
 bool handToDaemonUser(const XSession& session, const std::string& home);

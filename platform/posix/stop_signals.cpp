@@ -1,4 +1,4 @@
-#include "platform/x11/stop_signals.h"
+#include "platform/posix/stop_signals.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,7 @@
-// SIGTERM, SIGINT and SIGHUP (how XScreenSaver and a terminal end a saver) become a readable byte
-// on a pipe, so the frame loop ends the saver through its ordinary teardown. The handler does
-// nothing else. After the teardown the process ends by that same signal, as its parent expects.
+// SIGTERM, SIGINT and SIGHUP (how XScreenSaver, an idle tool and a terminal end a saver) become a
+// readable byte on a pipe, so the frame loop ends the saver through its ordinary teardown. The
+// handler does nothing else. After the teardown the process ends by that same signal, as its parent
+// expects.
 #pragma once
 
 // Installs the handlers; false when the pipe cannot be made.

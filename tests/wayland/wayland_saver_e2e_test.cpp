@@ -1,0 +1,319 @@
+// kestrova on a real headless sway: the Wayland host started by swayidle as a user sets it up,
+// input that ends it, outputs that come while it runs, F5, the wallpaper, and the faults a
+// session can have. Captures are what the outputs show.
+#include <gtest/gtest.h> // before Xlib's macros
+
+#include "tests/wayland/sway_session.h"
+#include "tests/x11/swap_counter.h"
+#include "tests/x11/xscreensaver_user.h"
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kBackground = 0x3060a0;
+constexpr uint32_t kBlack = 0;
+constexpr char kSceneAtOnce[] = "\"IPResFailures\"=dword:000003b3\n";
+std::error_code ignored;
+
+// Every pixel of the capture is something of the saver's: none shows the desktop's background.
+bool covered(const Capture& capture) {
+    return !capture.rgb.empty() && capture.count(kBackground) == 0;
+}
+
+int lit(const Capture& capture) {
+    return static_cast<int>(capture.rgb.size()) - capture.count(kBlack);
+}
+
+class WaylandSaver : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sway.ready()) << readWholeFile(sway.folder() + "/sway.log");
+    }
+
+    // Starts `args` on kestrova and waits until its surfaces cover HEADLESS-1.
+    void startCovering(ChildProcess& saver, const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {sway.programPath("kestrova")};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(sway.start(saver, argv, {}, "kestrova"));
+        ASSERT_TRUE(eventually([&] { return covered(sway.capture("HEADLESS-1")); }, 15000))
+            << sway.log("kestrova");
+    }
+
+    int pointer(const std::vector<std::string>& actions) {
+        std::vector<std::string> argv = {KESTROVA_TEST_POINTER};
+        argv.insert(argv.end(), actions.begin(), actions.end());
+        return sway.run(argv);
+    }
+
+    SwaySession sway{SwayOptions{.width = 640, .height = 360, .background = kBackground}};
+};
+
+TEST_F(WaylandSaver, SwayidleStartsItOverTheWholeOutputAndAKeyEndsItWithStatusZero) {
+    const std::string statusFile = sway.folder() + "/home/status";
+    ChildProcess idle;
+    ASSERT_TRUE(sway.start(idle,
+                           {"swayidle", "timeout", "1",
+                            sway.programPath("kestrova") + " /s; echo $? >> " + statusFile},
+                           {}, "kestrova"));
+    ASSERT_TRUE(eventually([&] { return covered(sway.capture("HEADLESS-1")); }, 15000))
+        << sway.log("kestrova");
+    const Capture first = sway.capture("HEADLESS-1");
+    EXPECT_GT(lit(first), 0); // the connection log's first lines
+    EXPECT_EQ(sway.run({"wtype", "-s", "400", "q"}), 0);
+    ASSERT_TRUE(eventually([&] { return !readWholeFile(statusFile).empty(); }, 10000))
+        << sway.log("kestrova");
+    EXPECT_EQ(readWholeFile(statusFile).substr(0, 2), "0\n");
+}
+
+TEST_F(WaylandSaver, PointerTravelOrAButtonEndsItOnceTheFirstSecondIsOver) {
+    sway.writeSettings(kSceneAtOnce);
+    // Each move is 7 px right and 5 down: two are well beyond 4 px from where the pointer was
+    // first seen, however the first one reaches the saver.
+    const std::vector<std::vector<std::string>> cases = {{"move", "move", "move"}, {"click"}};
+    for (const auto& actions : cases) {
+        SCOPED_TRACE(actions[0]);
+        ChildProcess saver;
+        startCovering(saver, {"/s"});
+        std::vector<std::string> paced = {"-s", "1100"}; // past the saver's first second
+        paced.insert(paced.end(), actions.begin(), actions.end());
+        EXPECT_EQ(pointer(paced), 0);
+        EXPECT_EQ(saver.waitExit(10000), 0) << sway.log("kestrova");
+    }
+}
+
+TEST_F(WaylandSaver, AnOutputAddedWhileItRunsIsCoveredAndF5WritesAScreenshotBesideTheProgram) {
+    sway.writeSettings(kSceneAtOnce);
+    ChildProcess saver;
+    startCovering(saver, {"/s"});
+    ASSERT_EQ(sway.swaymsg({"create_output"}), 0);
+    // The second output is black: the one scene stays on the first.
+    EXPECT_TRUE(eventually(
+        [&] {
+            const Capture second = sway.capture("HEADLESS-2");
+            return covered(second) && second.count(kBlack) == static_cast<int>(second.rgb.size());
+        },
+        10000));
+    EXPECT_GT(lit(sway.capture("HEADLESS-1")), 0);
+
+    const std::string screenshot = sway.programFolder() + "/ksv_screenshot_000.bmp";
+    EXPECT_EQ(sway.run({"wtype", "-s", "400", "-k", "F5"}), 0);
+    EXPECT_TRUE(eventually(
+        [&] { return std::filesystem::file_size(screenshot, ignored) == 54u + 640 * 3 * 360; },
+        10000));
+    EXPECT_TRUE(saver.running()) << "F5 is the screenshot key, not one that ends the saver";
+    EXPECT_EQ(sway.run({"wtype", "-k", "Escape"}), 0);
+    EXPECT_EQ(saver.waitExit(10000), 0) << sway.log("kestrova");
+}
+
+// Frames counted at the buffer swap by the preloaded counter the X11 pacing tests use. The
+// connection log's frames cost far less than a millisecond here: drawn back to back they would
+// come hundreds of times a second. Paced by the compositor's frame callbacks they come at the
+// headless output's 60 Hz, and not at all while it asks for none. (This sway cannot switch a
+// headless output off to show the latter: its commit fails.)
+TEST_F(WaylandSaver, FramesComeAsTheCompositorAsksForThem) {
+    const std::string counter = sway.folder() + "/home/swaps";
+    ChildProcess saver;
+    ASSERT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"},
+                           {"LD_PRELOAD=" SWAP_COUNTER_LIBRARY, "SWAP_COUNTER_FILE=" + counter},
+                           "kestrova"));
+    SwapCount from;
+    SwapCount to;
+    ASSERT_TRUE(eventually([&] { return (from = readSwapCount(counter)).swaps >= 10; }, 30000))
+        << sway.log("kestrova");
+    ASSERT_TRUE(
+        eventually([&] { return (to = readSwapCount(counter)).swaps >= from.swaps + 60; }, 30000))
+        << sway.log("kestrova");
+    EXPECT_LE(swapRate(from, to), 60 * 1.08);
+    EXPECT_GE(swapRate(from, to), 10.0) << "the frames stopped";
+}
+
+// As a wallpaper the scene takes swaybg's place (which would hide it): a session without it.
+class WaylandWallpaper : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sway.ready()) << readWholeFile(sway.folder() + "/sway.log");
+    }
+    SwaySession sway{SwayOptions{.width = 640, .height = 360, .swaybg = false}};
+};
+
+TEST_F(WaylandWallpaper, ItIsDrawnOnTheBackgroundLetsInputPassAndEndsBySigterm) {
+    sway.writeSettings(kSceneAtOnce);
+    const Capture desktop = sway.capture("HEADLESS-1");
+    ASSERT_FALSE(desktop.rgb.empty());
+    const uint32_t clear = desktop.at(0, 0);
+    ASSERT_EQ(desktop.count(clear), static_cast<int>(desktop.rgb.size()));
+    ChildProcess wallpaper;
+    ASSERT_TRUE(
+        sway.start(wallpaper, {sway.programPath("kestrova"), "--wallpaper"}, {}, "kestrova"));
+    // Stars on black over the whole output: somewhat lit, and sway's clear colour nowhere.
+    EXPECT_TRUE(eventually(
+        [&] {
+            const Capture shown = sway.capture("HEADLESS-1");
+            return lit(shown) > 0 && (clear == kBlack || shown.count(clear) == 0);
+        },
+        15000))
+        << sway.log("kestrova");
+    EXPECT_EQ(sway.run({"wtype", "-s", "400", "q"}), 0);
+    EXPECT_EQ(sway.run({KESTROVA_TEST_POINTER, "-s", "1100", "move", "move", "click"}), 0);
+    EXPECT_TRUE(wallpaper.running()) << sway.log("kestrova");
+    wallpaper.signal(SIGTERM);
+    ASSERT_TRUE(wallpaper.waitExit(10000).has_value());
+    EXPECT_EQ(wallpaper.endSignal(), SIGTERM); // after its teardown, as a stopped saver ends
+    EXPECT_TRUE(eventually(
+        [&] {
+            return sway.capture("HEADLESS-1").count(clear) == static_cast<int>(desktop.rgb.size());
+        },
+        10000));
+}
+
+TEST_F(WaylandSaver, WithoutACompositorOrWhenItGoesItSaysSoAndEndsWithOneLeavingTheSettings) {
+    sway.writeSettings(kSceneAtOnce);
+    ChildProcess nowhere;
+    ASSERT_TRUE(sway.start(nowhere, {sway.programPath("kestrova"), "/s"},
+                           {"WAYLAND_DISPLAY=no-such-socket", "DISPLAY="}, "nowhere"));
+    EXPECT_EQ(nowhere.waitExit(10000), 1);
+    EXPECT_EQ(sway.log("nowhere"),
+              "kestrova: cannot connect to the Wayland compositor \"no-such-socket\"\n");
+    // Read (and so written out whole) but not counted as a start.
+    const std::string untouched = readWholeFile(sway.settingsFile());
+    EXPECT_NE(untouched.find(kSceneAtOnce), std::string::npos) << untouched;
+    EXPECT_NE(untouched.find("\"UCS\"=dword:00000000"), std::string::npos) << untouched;
+
+    ChildProcess saver;
+    startCovering(saver, {"/s"});
+    const std::string settings = readWholeFile(sway.settingsFile());
+    sway.killCompositor();
+    EXPECT_EQ(saver.waitExit(10000), 1);
+    EXPECT_NE(sway.log("kestrova").find("kestrova: lost the connection to the Wayland compositor"),
+              std::string::npos)
+        << sway.log("kestrova");
+    EXPECT_EQ(readWholeFile(sway.settingsFile()), settings);
+}
+
+// The X11 host through sway's Xwayland, as where the compositor has no layer shell.
+class WaylandSaverBesideXwayland : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sway.ready()) << readWholeFile(sway.folder() + "/sway.log");
+    }
+    SwaySession sway{
+        SwayOptions{.width = 640, .height = 360, .background = kBackground, .xwayland = true}};
+};
+
+TEST_F(WaylandSaverBesideXwayland, TheX11SwitchHandsOverToTheX11HostWithoutComingBack) {
+    sway.writeSettings(kSceneAtOnce);
+    for (const char* program : {"kestrova-wayland", "kestrova"}) {
+        SCOPED_TRACE(program);
+        ChildProcess saver;
+        ASSERT_TRUE(sway.start(saver, {sway.programPath(program), "--x11", "/s"}, {}, "kestrova"));
+        const std::string exe = "/proc/" + std::to_string(saver.pid()) + "/exe";
+        EXPECT_TRUE(eventually(
+            [&] {
+                std::error_code ignored;
+                return std::filesystem::read_symlink(exe, ignored) == sway.programPath("kestrova");
+            },
+            10000));
+        EXPECT_TRUE(eventually([&] { return covered(sway.capture("HEADLESS-1")); }, 15000))
+            << sway.log("kestrova");
+        saver.signal(SIGTERM);
+        EXPECT_TRUE(saver.waitExit(10000).has_value());
+    }
+}
+
+struct Difference {
+    int pixels = 0;
+    int largestStep = 0; // in any one channel
+};
+
+Difference compare(const Capture& shown, const Capture& expected) {
+    Difference difference;
+    if (shown.rgb.size() != expected.rgb.size()) {
+        return {static_cast<int>(expected.rgb.size()), 255};
+    }
+    for (size_t i = 0; i < shown.rgb.size(); ++i) {
+        int step = 0;
+        for (const int shift : {0, 8, 16}) {
+            const int a = static_cast<int>(shown.rgb[i] >> shift & 0xff);
+            const int b = static_cast<int>(expected.rgb[i] >> shift & 0xff);
+            step = std::max(step, std::abs(a - b));
+        }
+        difference.pixels += step > 0 ? 1 : 0;
+        difference.largestStep = std::max(difference.largestStep, step);
+    }
+    return difference;
+}
+
+// The same frame as kestrova-render draws at the same size and seed: driven time from zero (which
+// seeds the saver with 0) and the same frame durations, with the cloud picture waited for.
+class WaylandPixels : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sway.ready()) << readWholeFile(sway.folder() + "/sway.log");
+    }
+    SwaySession sway{SwayOptions{.width = 320, .height = 240}};
+};
+
+TEST_F(WaylandPixels, ItsDrivenFramesAreTheOffscreenRenderersAtTheSameSizeAndSeed) {
+    // Well past the starts that show hardware notes, so that both runs draw the same text.
+    const std::string settings = std::string(kSceneAtOnce) + "\"UCS\"=dword:00000064\n";
+    sway.writeSettings(settings);
+    const std::string config = sway.folder() + "/render-config";
+    std::filesystem::create_directories(config + "/Tavrenith");
+    std::ofstream(config + "/Tavrenith/Kestrova.reg")
+        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
+        << settings;
+    const std::string frames = sway.folder() + "/frames";
+    ChildProcess render;
+    ASSERT_TRUE(render.start({KESTROVA_RENDER, "--size", "320x240", "--frames", "30", "--every",
+                              "30", "--frame-seconds", "0.04", "--seed", "0", "--out", frames},
+                             {"XDG_CONFIG_HOME=" + config}, sway.folder() + "/render.err",
+                             sway.folder() + "/render.out"));
+    ASSERT_EQ(render.waitExit(60000), 0) << readWholeFile(sway.folder() + "/render.err");
+    const Capture expected = readPng(frames + "/frame_00030.png");
+    ASSERT_EQ(expected.rgb.size(), 320u * 240u);
+
+    ChildProcess saver;
+    ASSERT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"},
+                           {"KESTROVA_TEST_FRAMES=30:40"}, "kestrova"));
+    // The same frame up to rounding: llvmpipe's window buffer and the renderer's framebuffer
+    // object round a few blends apart, and the compositor's copy to the output rounds again, so
+    // some pixels are one step off in a channel. A frame before or after, or another seed, is off
+    // by far more.
+    Difference difference;
+    EXPECT_TRUE(eventually(
+        [&] {
+            difference = compare(sway.capture("HEADLESS-1"), expected);
+            return difference.largestStep <= 1 && difference.pixels * 50 < 320 * 240;
+        },
+        30000))
+        << difference.pixels << " pixels differ, by up to " << difference.largestStep;
+    EXPECT_GT(lit(expected), 100);
+}
+
+TEST(WaylandHostUsage, BothProgramsNameTheSwitchesThatPickTheHost) {
+    const std::string folder = std::filesystem::path(KESTROVA_RENDER).parent_path();
+    for (const char* program : {"kestrova", "kestrova-wayland"}) {
+        SCOPED_TRACE(program);
+        const std::string command = "'" + folder + "/" + program + "' --help";
+        FILE* output = popen(command.c_str(), "r");
+        ASSERT_NE(output, nullptr);
+        std::string text;
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, output) != nullptr) {
+            text += buffer;
+        }
+        EXPECT_EQ(pclose(output), 0);
+        for (const char* hostSwitch : {"--wayland", "--x11", "--wallpaper"}) {
+            EXPECT_NE(text.find(hostSwitch), std::string::npos) << hostSwitch << "\n" << text;
+        }
+    }
+}
+
+} // namespace
