@@ -189,10 +189,18 @@ TEST_F(CommandLineFiles, OnlyARunOfTheSaverWritesTheSettingsBack) {
         EXPECT_EQ(run.status, c.status) << run.said;
         EXPECT_TRUE(fs::is_empty(home)) << listing(home);
     }
-    const Run saver = kestrova({"--root"}, home, false);
-    EXPECT_EQ(saver.status, 1) << saver.said; // no display here, after the settings are loaded
-    const std::string settings = readWholeFile(home + "/.config/Tavrenith/Kestrova.reg");
-    EXPECT_NE(settings.find("\"ShowTextOverlays\"=dword:00000001"), std::string::npos) << settings;
+    // Real runs, a host switch among them: no display here, so each ends after the settings load.
+    const std::vector<std::vector<std::string>> runs = {{"--root"}, {"--x11", "/s"}};
+    for (const std::vector<std::string>& args : runs) {
+        SCOPED_TRACE(args.back());
+        fs::remove_all(home);
+        fs::create_directory(home);
+        const Run saver = kestrova(args, home, false);
+        EXPECT_EQ(saver.status, 1) << saver.said;
+        const std::string settings = readWholeFile(home + "/.config/Tavrenith/Kestrova.reg");
+        EXPECT_NE(settings.find("\"ShowTextOverlays\"=dword:00000001"), std::string::npos)
+            << settings;
+    }
 }
 
 } // namespace
