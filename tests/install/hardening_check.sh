@@ -20,7 +20,8 @@ for program in "$@"; do
     grep -q 'Type: *DYN' <<<"$header" && grep -q 'FLAGS_1.*PIE' <<<"$dynamic" ||
         problems+=("not position-independent")
     grep -q 'GNU_RELRO' <<<"$segments" || problems+=("no relro")
-    grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || problems+=("no immediate binding")
+    grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" ||
+        problems+=("no immediate binding")
     grep -q ' __stack_chk_fail' <<<"$symbols" || problems+=("no stack protector")
     if [ $fortify = 1 ]; then
         grep -Eq ' __[a-z_]+_chk(@|$)' <<<"$(grep -v __stack_chk_fail <<<"$symbols")" ||

@@ -34,8 +34,9 @@ version=$(dpkg-parsechangelog -l "$top/debian/changelog" -SVersion)
 package=$out/kestrova_${version}_amd64.deb
 mv "$out/source/$(basename "$package")" "$package" ||
     { ls "$out/source"; echo "no $(basename "$package")"; exit 1; }
-# The compiler and CMake build it without a warning.
-if grep -E ':[0-9]+:[0-9]+: warning:|^CMake Warning' "$out/build.log"; then
+# The compiler and the linker build it without a warning (CMake's note that debhelper's general
+# settings go unused is none).
+if grep -E ':[0-9]+:[0-9]+: warning:|/ld: warning:' "$out/build.log"; then
     echo "the package's build warns"
     exit 1
 fi
