@@ -41,7 +41,8 @@ if grep -E ':[0-9]+:[0-9]+: warning:|/ld: warning:' "$out/build.log"; then
     exit 1
 fi
 
-work=$(mktemp -d /tmp/kestrova-package-test-XXXXXX)
+work=$out/check
+mkdir "$work"
 trap 'rm -rf "$work"' EXIT
 # lintian and apt take a while each: both run meanwhile.
 lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$package" \
