@@ -87,6 +87,22 @@ class PackageUnderXScreenSaver : public ::testing::Test {
     }
     int packagedKestrovas() const { return runningProcessesOf(program); }
 
+    // The daemon puts its own hack folder first on PATH, so "kestrova --root" would run an
+    // installed kestrova, if there is one, instead of the unpacked one: the line the switch wrote
+    // names the unpacked program by its path, as a user may write it too.
+    void pointTheListAtTheUnpackedProgram() {
+        const std::string file = home + "/.xscreensaver";
+        std::string text = readWholeFile(file);
+        const std::string line = "\tkestrova --root";
+        const auto at = text.find(line);
+        ASSERT_NE(at, std::string::npos) << text;
+        text.replace(at, line.size(), "\t" + program + " --root");
+        const auto written = fs::last_write_time(file);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        // Seconds later than the switch's write, which the daemon may have read already.
+        fs::last_write_time(file, written + std::chrono::seconds(2));
+    }
+
     XSession x;
     std::string root;
     std::string home;
@@ -102,6 +118,7 @@ TEST_F(PackageUnderXScreenSaver, AddedWhileTheDaemonRunsKestrovaIsSelectedDrawsE
     EXPECT_NE(said.find("now in XScreenSaver's list"), std::string::npos) << said;
     ASSERT_EQ(asUser({"kestrova", "--xscreensaver-add"}, &said), 0) << said;
     EXPECT_NE(said.find("already"), std::string::npos) << said;
+    pointTheListAtTheUnpackedProgram();
 
     const Window screen = DefaultRootWindow(x.display());
     EXPECT_LE(x.litPixels(screen), kStarsSeen);

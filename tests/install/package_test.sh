@@ -1,18 +1,48 @@
 #!/usr/bin/env bash
-# Builds the Debian package into <build-dir>/package and checks it: its files against the list
-# below, its control fields, lintian, and that apt resolves its dependencies on a machine where
-# nothing is installed yet.
+# Builds the Debian package as a Debian maintainer does, with `dpkg-buildpackage -b` from a clean
+# copy of the source tree in <build-dir>/package/source, and checks it: its files against the list
+# below, its control fields, the hardening of its programs, lintian, and that apt resolves its
+# dependencies on a machine where nothing is installed yet. The package ends up in
+# <build-dir>/package. The package's own build runs none of the project's tests (debian/rules
+# leaves dh_auto_test empty).
 # Usage: package_test.sh <build-dir>
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
 out=$build/package
 rm -rf "$out"
-package=$("$top/scripts/package-deb.sh" "$build" "$out")
-version=$(dpkg-parsechangelog -l "$top/packaging/debian/changelog" -SVersion)
-[ "$(basename "$package")" = "kestrova_${version}_amd64.deb" ] || { echo "named $package"; exit 1; }
+source=$out/source/kestrova
+mkdir -p "$source"
+# dpkg-buildpackage writes next to the source folder, so the copy keeps it inside the build tree.
+# The files git tracks, as they are in the work tree (changes not yet committed included).
+if git -C "$top" rev-parse --git-dir >/dev/null 2>&1; then
+    git -C "$top" ls-files -z |
+        tar -C "$top" --null -T - --ignore-failed-read -cf - 2>/dev/null | tar -C "$source" -xf -
+else
+    tar -C "$top" --exclude='./build*' --exclude=./out -cf - . | tar -C "$source" -xf -
+fi
+launchers=()
+if command -v ccache >/dev/null; then
+    # The same folder on every run: ccache finds the objects of the last one.
+    launchers=(CCACHE_BASEDIR="$source" CCACHE_NOHASHDIR=true CMAKE_C_COMPILER_LAUNCHER=ccache
+        CMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+(cd "$source" &&
+    env "${launchers[@]}" DEB_BUILD_OPTIONS="parallel=2" dpkg-buildpackage -b -us -uc) \
+    >"$out/build.log" 2>&1 || { tail -n 60 "$out/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
+version=$(dpkg-parsechangelog -l "$top/debian/changelog" -SVersion)
+package=$out/kestrova_${version}_amd64.deb
+mv "$out/source/$(basename "$package")" "$package" ||
+    { ls "$out/source"; echo "no $(basename "$package")"; exit 1; }
+# The compiler and the linker build it without a warning (CMake's note that debhelper's general
+# settings go unused is none).
+if grep -E ':[0-9]+:[0-9]+: warning:|/ld: warning:' "$out/build.log"; then
+    echo "the package's build warns"
+    exit 1
+fi
 
-work=$(mktemp -d /tmp/kestrova-package-test-XXXXXX)
+work=$out/check
+mkdir "$work"
 trap 'rm -rf "$work"' EXIT
 # lintian and apt take a while each: both run meanwhile.
 lintian --fail-on error,warning --suppress-tags initial-upload-closes-no-bugs "$package" \
@@ -90,6 +120,7 @@ zcat "$work/root/usr/share/man/man6/kestrova.6.gz" | sed -n 1p | grep -q "\"Kest
     { echo "the man page is not of version ${version%-*}"; fail=1; }
 zcat "$work/root/usr/share/man/man6/kestrova.6.gz" | grep -q 'xscreensaver\\-add' ||
     { echo "the man page does not tell of --xscreensaver-add"; fail=1; }
+"$top/tests/install/hardening_check.sh" "$work/root/usr/libexec/xscreensaver/"* || fail=1
 XDG_CONFIG_HOME=$work/config "$work/root/usr/bin/kestrova" --help | grep -q -- --xscreensaver-add ||
     { echo "kestrova on PATH does not run"; fail=1; }
 
