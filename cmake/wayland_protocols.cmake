@@ -8,7 +8,12 @@ pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-egl xk
 pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
 find_program(WAYLAND_SCANNER wayland-scanner REQUIRED)
 
-set(KESTROVA_WLR_PROTOCOLS ${CMAKE_BINARY_DIR}/wayland-protocols)
+# A folder that already holds them (the package test's, from its own build tree) spares the fetch.
+if(DEFINED ENV{KESTROVA_WLR_PROTOCOLS})
+    set(KESTROVA_WLR_PROTOCOLS $ENV{KESTROVA_WLR_PROTOCOLS})
+else()
+    set(KESTROVA_WLR_PROTOCOLS ${CMAKE_BINARY_DIR}/wayland-protocols)
+endif()
 if(NOT EXISTS ${KESTROVA_WLR_PROTOCOLS}/wlr-layer-shell-unstable-v1.xml OR
    NOT EXISTS ${KESTROVA_WLR_PROTOCOLS}/wlr-virtual-pointer-unstable-v1.xml)
     message(STATUS "Fetching the wlroots protocols from Debian's wlroots source package")

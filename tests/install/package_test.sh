@@ -28,7 +28,8 @@ if command -v ccache >/dev/null; then
         CMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 (cd "$source" &&
-    env "${launchers[@]}" DEB_BUILD_OPTIONS="parallel=2" dpkg-buildpackage -b -us -uc) \
+    env "${launchers[@]}" KESTROVA_WLR_PROTOCOLS="$build/wayland-protocols" \
+        DEB_BUILD_OPTIONS="parallel=2" dpkg-buildpackage -b -us -uc) \
     >"$out/build.log" 2>&1 || { tail -n 60 "$out/build.log"; echo "dpkg-buildpackage failed"; exit 1; }
 version=$(dpkg-parsechangelog -l "$top/debian/changelog" -SVersion)
 package=$out/kestrova_${version}_amd64.deb
