@@ -101,6 +101,7 @@ TEST_F(WaylandSaver, AnOutputAddedWhileItRunsIsCoveredAndF5WritesAScreenshotBesi
         },
         10000));
     EXPECT_GT(lit(sway.capture("HEADLESS-1")), 0);
+    ASSERT_TRUE(saver.running()) << "the new output took nothing from the saver";
 
     const std::string screenshot = sway.programFolder() + "/ksv_screenshot_000.bmp";
     EXPECT_EQ(sway.run({"wtype", "-s", "400", "-k", "F5"}), 0);
@@ -108,7 +109,7 @@ TEST_F(WaylandSaver, AnOutputAddedWhileItRunsIsCoveredAndF5WritesAScreenshotBesi
         [&] { return std::filesystem::file_size(screenshot, ignored) == 54u + 640 * 3 * 360; },
         10000));
     EXPECT_TRUE(saver.running()) << "F5 is the screenshot key, not one that ends the saver";
-    EXPECT_EQ(sway.run({"wtype", "-k", "Escape"}), 0);
+    EXPECT_EQ(sway.run({"wtype", "-s", "400", "-k", "Escape"}), 0);
     EXPECT_EQ(saver.waitExit(10000), 0) << sway.log("kestrova");
 }
 
