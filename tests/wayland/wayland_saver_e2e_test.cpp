@@ -208,23 +208,27 @@ class WaylandSaverBesideXwayland : public ::testing::Test {
         SwayOptions{.width = 640, .height = 360, .background = kBackground, .xwayland = true}};
 };
 
+// What the X11 host then shows through Xwayland is the X11 tests' business (and the desktop
+// tests'); here: the hand-over lands in the X11 host and stays there.
 TEST_F(WaylandSaverBesideXwayland, TheX11SwitchHandsOverToTheX11HostWithoutComingBack) {
     sway.writeSettings(kSceneAtOnce);
     for (const char* program : {"kestrova-wayland", "kestrova"}) {
         SCOPED_TRACE(program);
         ChildProcess saver;
-        ASSERT_TRUE(sway.start(saver, {sway.programPath(program), "--x11", "/s"}, {}, "kestrova"));
+        ASSERT_TRUE(sway.start(saver, {sway.programPath(program), "--x11", "/s"}, {}, program));
         const std::string exe = "/proc/" + std::to_string(saver.pid()) + "/exe";
+        std::error_code ignored;
+        // It may already have ended on its own: then the X11 host ended it, with status 0.
         EXPECT_TRUE(eventually(
             [&] {
-                std::error_code ignored;
-                return std::filesystem::read_symlink(exe, ignored) == sway.programPath("kestrova");
+                return std::filesystem::read_symlink(exe, ignored) ==
+                           sway.programPath("kestrova") ||
+                       saver.waitExit(0) == 0;
             },
             10000));
-        EXPECT_TRUE(eventually([&] { return covered(sway.capture("HEADLESS-1")); }, 15000))
-            << sway.log("kestrova");
         saver.signal(SIGTERM);
         EXPECT_TRUE(saver.waitExit(10000).has_value());
+        EXPECT_EQ(sway.log(program).find("kestrova"), std::string::npos) << sway.log(program);
     }
 }
 
