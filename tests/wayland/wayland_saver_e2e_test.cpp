@@ -88,7 +88,8 @@ TEST_F(WaylandSaver, PointerTravelOrAButtonEndsItOnceTheFirstSecondIsOver) {
     }
 }
 
-TEST_F(WaylandSaver, AnOutputAddedWhileItRunsIsCoveredAndF5WritesAScreenshotBesideTheProgram) {
+TEST_F(WaylandSaver,
+       AnOutputAddedWhileItRunsIsCoveredASecondSaverLeavesItBeAndF5WritesAScreenshot) {
     sway.writeSettings(kSceneAtOnce);
     ChildProcess saver;
     startCovering(saver, {"/s"});
@@ -102,6 +103,10 @@ TEST_F(WaylandSaver, AnOutputAddedWhileItRunsIsCoveredAndF5WritesAScreenshotBesi
         10000));
     EXPECT_GT(lit(sway.capture("HEADLESS-1")), 0);
     ASSERT_TRUE(saver.running()) << "the new output took nothing from the saver";
+    // An idle tool's next timeout starts no second saver over the first.
+    ChildProcess second;
+    ASSERT_TRUE(sway.start(second, {sway.programPath("kestrova"), "/s"}, {}, "second"));
+    EXPECT_EQ(second.waitExit(10000), 0);
 
     const std::string screenshot = sway.programFolder() + "/ksv_screenshot_000.bmp";
     EXPECT_EQ(sway.run({"wtype", "-s", "400", "-k", "F5"}), 0);
