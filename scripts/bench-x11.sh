@@ -50,12 +50,13 @@ start_sway() { # WxH: a headless sway with Xwayland; WAYLAND_DISPLAY and DISPLAY
     [ ${#as_user[@]} -eq 0 ] || chown -R nobody:nogroup "$work/u"
     printf 'output HEADLESS-1 mode %s position 0 0\nseat seat0 fallback true\nxwayland enable\n' \
         "$1" >"$work/sway.config"
-    WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 \
-        XDG_RUNTIME_DIR=$run HOME=$work/u "${as_user[@]}" sway -c "$work/sway.config" \
-        >"$work/sway-$1.log" 2>&1 &
+    # Nothing of the sway before it: that one's displays are gone.
+    env -u WAYLAND_DISPLAY -u DISPLAY -u SWAYSOCK WLR_BACKENDS=headless WLR_RENDERER=pixman \
+        WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 XDG_RUNTIME_DIR="$run" HOME="$work/u" \
+        "${as_user[@]}" sway -c "$work/sway.config" >"$work/sway-$1.log" 2>&1 &
     sway=$!
     local ipc=""
-    for _ in $(seq 100); do
+    for _ in $(seq 200); do
         ipc=$(find "$run" -name 'sway-ipc.*.sock' | head -n1)
         [ -n "$ipc" ] && ls "$run"/wayland-? >/dev/null 2>&1 && break
         sleep 0.1

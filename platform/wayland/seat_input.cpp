@@ -96,10 +96,28 @@ const wl_pointer_listener pointerListener = {
     onPointerEnter, onPointerLeave, onMotion,   onButton,       onAxis,
     onFrame,        onAxisSource,   onAxisStop, onAxisDiscrete, onAxisValue120};
 
+void releaseKeyboard() {
+    if (keyboard != nullptr) {
+        if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+            wl_keyboard_release(keyboard);
+        } else {
+            wl_keyboard_destroy(keyboard);
+        }
+        keyboard = nullptr;
+    }
+    dropKeymap();
+}
+
 void onCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
-    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0 && keyboard == nullptr) {
+    const bool hasKeyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
+    if (hasKeyboard && keyboard == nullptr) {
         keyboard = wl_seat_get_keyboard(seat);
         wl_keyboard_add_listener(keyboard, &keyboardListener, nullptr);
+    } else if (!hasKeyboard && keyboard != nullptr) {
+        // The last keyboard was unplugged: the focus it takes along was taken by no program.
+        releaseKeyboard();
+        focusLeft = false;
+        focused = nullptr;
     }
     if ((capabilities & WL_SEAT_CAPABILITY_POINTER) != 0 && pointer == nullptr) {
         pointer = wl_seat_get_pointer(seat);
@@ -126,13 +144,9 @@ void reportFocusLoss(wl_surface* sceneSurface) {
 }
 
 void releaseSeat() {
-    if (keyboard != nullptr) {
-        wl_keyboard_destroy(keyboard);
-        keyboard = nullptr;
-    }
+    releaseKeyboard();
     if (pointer != nullptr) {
         wl_pointer_destroy(pointer);
         pointer = nullptr;
     }
-    dropKeymap();
 }

@@ -9,7 +9,8 @@
 
 // Listens to the seat's keyboard and pointer as the seat offers them.
 void watchSeat(wl_seat* seat);
-// After each batch of events: reports a loss of keyboard focus that the batch did not take back.
-// `sceneSurface` is the surface that holds the focus while the saver runs.
+// After each batch of events: reports a loss of keyboard focus that the batch did not take back
+// (another program took the keyboard; not the last keyboard being unplugged). `sceneSurface` is
+// the surface that holds the focus while the saver runs.
 void reportFocusLoss(wl_surface* sceneSurface);
 void releaseSeat();

@@ -88,7 +88,8 @@ TEST_F(WaylandSaver, PointerTravelOrAButtonEndsItOnceTheFirstSecondIsOver) {
     }
 }
 
-TEST_F(WaylandSaver, AnOutputAddedWhileItRunsIsCoveredAndF5WritesAScreenshotBesideTheProgram) {
+TEST_F(WaylandSaver,
+       AnOutputAddedWhileItRunsIsCoveredASecondSaverLeavesItBeAndF5WritesAScreenshot) {
     sway.writeSettings(kSceneAtOnce);
     ChildProcess saver;
     startCovering(saver, {"/s"});
@@ -101,6 +102,11 @@ TEST_F(WaylandSaver, AnOutputAddedWhileItRunsIsCoveredAndF5WritesAScreenshotBesi
         },
         10000));
     EXPECT_GT(lit(sway.capture("HEADLESS-1")), 0);
+    ASSERT_TRUE(saver.running()) << "the new output took nothing from the saver";
+    // An idle tool's next timeout starts no second saver over the first.
+    ChildProcess second;
+    ASSERT_TRUE(sway.start(second, {sway.programPath("kestrova"), "/s"}, {}, "second"));
+    EXPECT_EQ(second.waitExit(10000), 0);
 
     const std::string screenshot = sway.programFolder() + "/ksv_screenshot_000.bmp";
     EXPECT_EQ(sway.run({"wtype", "-s", "400", "-k", "F5"}), 0);
@@ -108,7 +114,7 @@ TEST_F(WaylandSaver, AnOutputAddedWhileItRunsIsCoveredAndF5WritesAScreenshotBesi
         [&] { return std::filesystem::file_size(screenshot, ignored) == 54u + 640 * 3 * 360; },
         10000));
     EXPECT_TRUE(saver.running()) << "F5 is the screenshot key, not one that ends the saver";
-    EXPECT_EQ(sway.run({"wtype", "-k", "Escape"}), 0);
+    EXPECT_EQ(sway.run({"wtype", "-s", "400", "-k", "Escape"}), 0);
     EXPECT_EQ(saver.waitExit(10000), 0) << sway.log("kestrova");
 }
 
@@ -207,23 +213,27 @@ class WaylandSaverBesideXwayland : public ::testing::Test {
         SwayOptions{.width = 640, .height = 360, .background = kBackground, .xwayland = true}};
 };
 
+// What the X11 host then shows through Xwayland is the X11 tests' business (and the desktop
+// tests'); here: the hand-over lands in the X11 host and stays there.
 TEST_F(WaylandSaverBesideXwayland, TheX11SwitchHandsOverToTheX11HostWithoutComingBack) {
     sway.writeSettings(kSceneAtOnce);
     for (const char* program : {"kestrova-wayland", "kestrova"}) {
         SCOPED_TRACE(program);
         ChildProcess saver;
-        ASSERT_TRUE(sway.start(saver, {sway.programPath(program), "--x11", "/s"}, {}, "kestrova"));
+        ASSERT_TRUE(sway.start(saver, {sway.programPath(program), "--x11", "/s"}, {}, program));
         const std::string exe = "/proc/" + std::to_string(saver.pid()) + "/exe";
+        std::error_code ignored;
+        // It may already have ended on its own: then the X11 host ended it, with status 0.
         EXPECT_TRUE(eventually(
             [&] {
-                std::error_code ignored;
-                return std::filesystem::read_symlink(exe, ignored) == sway.programPath("kestrova");
+                return std::filesystem::read_symlink(exe, ignored) ==
+                           sway.programPath("kestrova") ||
+                       saver.waitExit(0) == 0;
             },
             10000));
-        EXPECT_TRUE(eventually([&] { return covered(sway.capture("HEADLESS-1")); }, 15000))
-            << sway.log("kestrova");
         saver.signal(SIGTERM);
         EXPECT_TRUE(saver.waitExit(10000).has_value());
+        EXPECT_EQ(sway.log(program).find("kestrova"), std::string::npos) << sway.log(program);
     }
 }
 
