@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/posix/allocator_tuning.h"
 #include "platform/posix/host_programs.h"
+#include "platform/posix/settings_store_read_only.h"
 #include "platform/posix/software_renderer.h"
 #include "platform/posix/stop_signals.h"
 #include "platform/wayland/driven_frames.h"
@@ -47,6 +48,14 @@ bool asksForUsage(const std::vector<const char*>& args) {
         }
     }
     return false;
+}
+
+// The settings load, and write back what they read, before main: the usage text leaves the
+// settings files as they are (the C library gives this constructor the command line).
+__attribute__((constructor(101))) void leaveSettingsAloneForUsage(int argc, char** argv, char**) {
+    if (argc >= 1 && argv != nullptr && asksForUsage(withoutRunSwitches(argc - 1, argv + 1))) {
+        leaveSettingsFilesAlone();
+    }
 }
 
 int handBackToX11(char** argv) {

@@ -1,8 +1,8 @@
 #include "platform/x11/message_dialog.h"
 
 #include "platform/platform.h"
-#include "platform/x11/saver_teardown.h"
 #include "platform/posix/stop_signals.h"
+#include "platform/x11/saver_teardown.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

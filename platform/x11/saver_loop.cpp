@@ -2,12 +2,12 @@
 
 #include "platform/platform.h"
 #include "platform/posix/allocator_tuning.h"
+#include "platform/posix/stop_signals.h"
 #include "platform/x11/dpms_power.h"
 #include "platform/x11/frame_pacing.h"
 #include "platform/x11/gl_window.h"
 #include "platform/x11/primary_monitor.h"
 #include "platform/x11/saver_target.h"
-#include "platform/posix/stop_signals.h"
 #include "platform/x11/x11_display.h"
 #include "saver/host/frame_pipeline.h"
 #include "saver/host/host_events.h"

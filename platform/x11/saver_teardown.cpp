@@ -1,7 +1,7 @@
 #include "platform/x11/saver_teardown.h"
 
-#include "platform/x11/gl_window.h"
 #include "platform/posix/stop_signals.h"
+#include "platform/x11/gl_window.h"
 #include "platform/x11/x11_display.h"
 #include "saver/host/host_events.h"
 

@@ -307,11 +307,16 @@ TEST_F(WaylandPixels, ItsDrivenFramesAreTheOffscreenRenderersAtTheSameSizeAndSee
     EXPECT_GT(lit(expected), 100);
 }
 
+// The usage text names the host switches, and asking for it writes no settings.
 TEST(WaylandHostUsage, BothProgramsNameTheSwitchesThatPickTheHost) {
     const std::string folder = std::filesystem::path(KESTROVA_RENDER).parent_path();
+    char configTemplate[] = "/tmp/kestrova-usage-XXXXXX";
+    ASSERT_NE(mkdtemp(configTemplate), nullptr);
+    const std::string config = configTemplate;
     for (const char* program : {"kestrova", "kestrova-wayland"}) {
         SCOPED_TRACE(program);
-        const std::string command = "'" + folder + "/" + program + "' --help";
+        const std::string command =
+            "XDG_CONFIG_HOME='" + config + "' '" + folder + "/" + program + "' --help";
         FILE* output = popen(command.c_str(), "r");
         ASSERT_NE(output, nullptr);
         std::string text;
@@ -323,7 +328,9 @@ TEST(WaylandHostUsage, BothProgramsNameTheSwitchesThatPickTheHost) {
         for (const char* hostSwitch : {"--wayland", "--x11", "--wallpaper"}) {
             EXPECT_NE(text.find(hostSwitch), std::string::npos) << hostSwitch << "\n" << text;
         }
+        EXPECT_TRUE(std::filesystem::is_empty(config)) << "settings written for --help";
     }
+    std::filesystem::remove_all(config);
 }
 
 } // namespace
