@@ -19,6 +19,15 @@ bool named(const char* variable) {
 
 } // namespace
 
+bool asksForUsage(const std::vector<const char*>& args) {
+    for (const char* arg : args) {
+        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 HostSwitches takeHostSwitches(std::vector<const char*>& args) {
     HostSwitches switches;
     const auto taken = [&switches](const char* arg) {

@@ -13,6 +13,9 @@ struct HostSwitches {
     bool any() const { return x11 || wayland || wallpaper; }
 };
 
+// Whether the command line asks for the usage text (-h, --help).
+bool asksForUsage(const std::vector<const char*>& args);
+
 // Takes the host switches out of `args`, leaving the others in their order.
 HostSwitches takeHostSwitches(std::vector<const char*>& args);
 

@@ -41,15 +41,6 @@ constexpr char kUsage[] =
 
 constexpr char kRunningSaverLock[] = "Tavrenith Kestrova Wayland Saver";
 
-bool asksForUsage(const std::vector<const char*>& args) {
-    for (const char* arg : args) {
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // The settings load, and write back what they read, before main: the usage text leaves the
 // settings files as they are (the C library gives this constructor the command line).
 __attribute__((constructor(101))) void leaveSettingsAloneForUsage(int argc, char** argv, char**) {

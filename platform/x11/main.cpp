@@ -59,15 +59,6 @@ constexpr char kUsage[] =
     "  --xscreensaver-add     puts Kestrova into it\n"
     "  --xscreensaver-remove  takes Kestrova out of it\n";
 
-bool asksForUsage(const std::vector<const char*>& args) {
-    for (const char* arg : args) {
-        if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
 SaverMode requestedMode(const std::vector<const char*>& args) {
     return parseSaverCommand(static_cast<int>(args.size()), args.data(),
                              std::getenv("XSCREENSAVER_WINDOW"))
