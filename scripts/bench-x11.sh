@@ -79,20 +79,6 @@ settings() { # folder, value lines
 }
 
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# The cloud worker's ticks: the threads that kept the program's own name, but for the main thread
-# (the GL driver names its render threads; its idle helper threads count here too, at no cost).
-# The worker's work is per second, not per frame: with it counted, a program drawing fewer frames
-# (the Wayland host, paced by a slow compositor) would look dearer per frame.
-worker_ticks() {
-    local pid=$1 name total=0 task
-    name=$(cat "/proc/$pid/comm")
-    for task in /proc/"$pid"/task/*; do
-        [ "${task##*/}" = "$pid" ] && continue
-        [ "$(cat "$task/comm" 2>/dev/null)" = "$name" ] || continue
-        total=$((total + $(awk '{print $14 + $15}' "$task/stat" 2>/dev/null || echo 0)))
-    done
-    echo "$total"
-}
 swaps() { awk '{print $1}' "$1" 2>/dev/null || echo 0; }
 
 # measure NAME WARM-UP-SECONDS command...: one JSON object for one run.
@@ -110,21 +96,19 @@ measure() {
         printf '{"program":"%s","ended_before_measured":true}' "$name"
         return
     fi
-    local s1 c1 w1 t1 s2 c2 w2 t2 peak resident
-    s1=$(swaps "$file"); c1=$(cpu_ticks $pid); w1=$(worker_ticks $pid); t1=$(date +%s%N)
+    local s1 c1 t1 s2 c2 t2 peak resident
+    s1=$(swaps "$file"); c1=$(cpu_ticks $pid); t1=$(date +%s%N)
     sleep "$seconds"
-    s2=$(swaps "$file"); c2=$(cpu_ticks $pid); w2=$(worker_ticks $pid); t2=$(date +%s%N)
+    s2=$(swaps "$file"); c2=$(cpu_ticks $pid); t2=$(date +%s%N)
     peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
     resident=$(awk '/VmRSS/ {print $2}' "/proc/$pid/status")
     local first_frame_us=$(($(awk '{print $4}' "$file") / 1000 - launched))
     kill "$pid"; wait "$pid" 2>/dev/null || true
     awk -v n="$name" -v s="$((s2 - s1))" -v c="$((c2 - c1))" -v t="$((t2 - t1))" -v k="$ticks" \
-        -v w="$((w2 - w1))" \
         -v p="$peak" -v r="$resident" -v f="$first_frame_us" 'BEGIN {
             wall = t / 1e9; cpu = c / k;
             printf "{\"program\":\"%s\",\"frames_per_second\":%.1f,\"cpu_share\":%.3f,", n, s / wall, cpu / wall;
             printf "\"cpu_ms_per_frame\":%.3f,\"peak_resident_mb\":%.1f,", (s > 0 ? cpu * 1000 / s : 0), p / 1024
-            printf "\"cpu_ms_per_frame_without_cloud_worker\":%.3f,", (s > 0 ? (c - w) / k * 1000 / s : 0)
             printf "\"resident_mb\":%.1f,", r / 1024
             printf "\"start_to_first_swap_ms\":%.1f}", f / 1000 }'
 }
