@@ -97,21 +97,10 @@ MutterSession::~MutterSession() {
 
 std::vector<std::string>
 MutterSession::environment(const std::vector<std::string>& overrides) const {
-    std::vector<std::string> env = overrides;
-    const std::vector<std::string> own = {
-        "DISPLAY=" + displayName_, "XAUTHORITY=" + authority_, "WAYLAND_DISPLAY=" + waylandName_,
-        "XDG_RUNTIME_DIR=" + folder_ + "/run", "XDG_CONFIG_HOME=" + folder_ + "/config"};
-    for (const std::string& entry : own) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
-        bool replaced = false;
-        for (const std::string& extra : overrides) {
-            replaced = replaced || extra.compare(0, name.size(), name) == 0;
-        }
-        if (!replaced) {
-            env.push_back(entry);
-        }
-    }
-    return env;
+    return withOverrides({"DISPLAY=" + displayName_, "XAUTHORITY=" + authority_,
+                          "WAYLAND_DISPLAY=" + waylandName_, "XDG_RUNTIME_DIR=" + folder_ + "/run",
+                          "XDG_CONFIG_HOME=" + folder_ + "/config"},
+                         overrides);
 }
 
 std::string MutterSession::log() const {

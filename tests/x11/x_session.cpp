@@ -230,9 +230,10 @@ std::string XSession::programPath() const {
     return copy;
 }
 
-std::vector<std::string> XSession::environment(const std::vector<std::string>& overrides) const {
+std::vector<std::string> withOverrides(const std::vector<std::string>& base,
+                                       const std::vector<std::string>& overrides) {
     std::vector<std::string> env = overrides;
-    for (const std::string& entry : environment()) {
+    for (const std::string& entry : base) {
         const std::string name = entry.substr(0, entry.find('=') + 1);
         bool replaced = false;
         for (const std::string& extra : overrides) {
@@ -243,6 +244,10 @@ std::vector<std::string> XSession::environment(const std::vector<std::string>& o
         }
     }
     return env;
+}
+
+std::vector<std::string> XSession::environment(const std::vector<std::string>& overrides) const {
+    return withOverrides(environment(), overrides);
 }
 
 bool XSession::startSaver(ChildProcess& saver, const std::vector<std::string>& args,

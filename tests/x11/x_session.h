@@ -36,6 +36,10 @@ class ChildProcess {
     int signal_ = 0;
 };
 
+// `base` (NAME=VALUE pairs) with `overrides` in place of (or beside) the pairs of the same names.
+std::vector<std::string> withOverrides(const std::vector<std::string>& base,
+                                       const std::vector<std::string>& overrides);
+
 class XSession {
   public:
     // Starts Xvfb with one screen ("WxHxD") on a free display number, plus `serverArgs`.
