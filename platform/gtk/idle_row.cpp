@@ -69,10 +69,11 @@ GtkWidget* idleWatcherRow() {
     gtk_box_pack_start(GTK_BOX(box), gtk_label_new(kIdleRowAfter), FALSE, FALSE, 0);
 
     // Under sudo, or in another account's home, the row shows the state and says why it is fixed.
-    const std::string refused = idleSwitchRefusal();
+    std::string refused = idleSwitchRefusal();
     if (!refused.empty()) {
+        refused[0] = static_cast<char>(g_ascii_toupper(refused[0]));
         gtk_widget_set_sensitive(box, FALSE);
-        gtk_widget_set_tooltip_text(box, refused.c_str());
+        gtk_widget_set_tooltip_text(box, (refused + ".").c_str());
     }
     return box;
 }

@@ -19,9 +19,12 @@ std::string otherAccountsPlace(const std::string& path) {
         return {};
     }
     const std::string owner = placeOwnerName(followLinks(path));
-    return "kestrova: " + path + " belongs to the account " + owner +
-           ", and this command runs as " + runningAccountName() + "; run it as " + owner +
-           ". Nothing was changed.";
+    return path + " belongs to the account " + owner + ", and this runs as " +
+           runningAccountName() + "; run it as " + owner;
+}
+
+IdleSwitchOutcome refused(const std::string& why) {
+    return {1, "kestrova: " + why + ". Nothing was changed."};
 }
 
 } // namespace
@@ -29,25 +32,24 @@ std::string otherAccountsPlace(const std::string& path) {
 std::string idleSwitchRefusal() {
     const std::string invokingUser = invokingUserName();
     if (!invokingUser.empty()) {
-        return "kestrova: this command is meant for your own account: run it as " + invokingUser +
-               ", without sudo. Nothing was changed.";
+        return "this is meant for your own account: run it as " + invokingUser + ", without sudo";
     }
     const std::string entry = idleAutostartEntryPath();
     if (entry.empty()) {
-        return "kestrova: there is no home folder for the autostart entry. Nothing was changed.";
+        return "there is no home folder for the autostart entry";
     }
     std::string folder;
     std::string settings;
-    const std::string refused = otherAccountsPlace(entry);
-    if (!refused.empty() || !settingsFileLocation(kKeyPath, folder, settings)) {
-        return refused;
+    const std::string entryRefused = otherAccountsPlace(entry);
+    if (!entryRefused.empty() || !settingsFileLocation(kKeyPath, folder, settings)) {
+        return entryRefused;
     }
     return otherAccountsPlace(settings);
 }
 
 IdleSwitchOutcome turnIdleWatcherOn(int minutes) {
-    if (std::string refused = idleSwitchRefusal(); !refused.empty()) {
-        return {1, refused};
+    if (const std::string why = idleSwitchRefusal(); !why.empty()) {
+        return refused(why);
     }
     IdleMinutes.set(minutes);
     std::string error;
@@ -72,8 +74,8 @@ IdleSwitchOutcome turnIdleWatcherOn(int minutes) {
 }
 
 IdleSwitchOutcome turnIdleWatcherOff() {
-    if (std::string refused = idleSwitchRefusal(); !refused.empty()) {
-        return {1, refused};
+    if (const std::string why = idleSwitchRefusal(); !why.empty()) {
+        return refused(why);
     }
     const bool wasOn = idleAutostartEntryPresent() || idleWatcherRunning();
     std::string error;

@@ -11,8 +11,9 @@ struct IdleSwitchOutcome {
     std::string message; // one line for the user
 };
 
-// Why this process must not turn the watcher on or off: it runs under sudo for another user, or
-// the entry's or the settings' place belongs to another account. Empty when it may.
+// Why this process must not turn the watcher on or off, as a clause ("this is meant for your own
+// account: ..."): it runs under sudo for another user, or the entry's or the settings' place
+// belongs to another account. Empty when it may.
 std::string idleSwitchRefusal();
 
 // `minutes` must be in range (isIdleMinutes); a refusal changes nothing.
