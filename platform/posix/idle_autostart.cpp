@@ -70,6 +70,8 @@ std::string desktopExecArgument(const std::string& argument) {
     return value;
 }
 
+// Shown, not hidden: the desktop's own list of programs started with the session names it, so
+// the user finds it there too.
 std::string idleAutostartEntryText(const std::string& watcherPath) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
@@ -79,8 +81,8 @@ std::string idleAutostartEntryText(const std::string& watcherPath) {
            "Exec=" +
            desktopExecArgument(watcherPath) +
            "\n"
-           "Terminal=false\n"
-           "NoDisplay=true\n";
+           "Icon=preferences-desktop-screensaver\n"
+           "Terminal=false\n";
 }
 
 bool idleAutostartEntryPresent() {
