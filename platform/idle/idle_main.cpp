@@ -148,7 +148,11 @@ int watch() {
         return finish(1);
     }
     int holder = 0;
-    if (!takeWatcherLock(holder)) {
+    const WatcherLock lock = takeWatcherLock(holder);
+    if (lock == WatcherLock::Unavailable) {
+        return finish(1);
+    }
+    if (lock == WatcherLock::HeldByOther) {
         if (holder != 0) {
             std::fprintf(stderr, "kestrova-idle: already running (pid %d)\n", holder);
         } else {

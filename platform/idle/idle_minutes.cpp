@@ -25,7 +25,8 @@ IdleWait fromTestVariable(const char* text) {
 } // namespace
 
 IdleWait readIdleWait() {
-    if (const char* test = std::getenv(kTestMillisecondsVariable)) {
+    if (const char* test = std::getenv(kTestMillisecondsVariable);
+        test != nullptr && test[0] != '\0') {
         return fromTestVariable(test);
     }
     leaveSettingsFilesAlone(); // the watcher only reads: the saver and the sheet write the file

@@ -28,13 +28,13 @@ int pidInFile(int descriptor) {
 
 } // namespace
 
-bool takeWatcherLock(int& holder) {
+WatcherLock takeWatcherLock(int& holder) {
     holder = 0;
     const std::string path = idleWatcherLockPath();
     const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) {
         std::fprintf(stderr, "kestrova-idle: cannot open the lock file %s\n", path.c_str());
-        return false;
+        return WatcherLock::Unavailable;
     }
     for (int attempt = 0; attempt < kTries; ++attempt) {
         if (flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
@@ -43,7 +43,7 @@ bool takeWatcherLock(int& holder) {
             if (ftruncate(descriptor, 0) != 0 || pwrite(descriptor, text, length, 0) != length) {
                 std::fprintf(stderr, "kestrova-idle: cannot write its pid into %s\n", path.c_str());
             }
-            return true; // the descriptor stays open for the life of the process
+            return WatcherLock::Taken; // the descriptor stays open for the life of the process
         }
         const int pid = pidInFile(descriptor);
         if (pid != 0 && pid != getpid() && kill(pid, 0) == 0) {
@@ -54,5 +54,5 @@ bool takeWatcherLock(int& holder) {
         nanosleep(&pause, nullptr);
     }
     close(descriptor);
-    return false;
+    return WatcherLock::HeldByOther;
 }

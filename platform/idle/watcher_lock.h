@@ -2,6 +2,9 @@
 // that stop or reload it (platform/posix/idle_watcher_control.h).
 #pragma once
 
-// Takes the lock and writes this process's pid into its file; the lock goes with the process.
-// False when another watcher holds it: its pid in `holder` (0 when unknown).
-bool takeWatcherLock(int& holder);
+enum class WatcherLock {
+    Taken,       // this process's pid is in the file; the lock goes with the process
+    HeldByOther, // another watcher runs: its pid in `holder` (0 when unknown)
+    Unavailable, // the file cannot be made or opened
+};
+WatcherLock takeWatcherLock(int& holder);
