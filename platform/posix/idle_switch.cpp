@@ -66,7 +66,8 @@ IdleSwitchOutcome turnIdleWatcherOn(int minutes) {
     }
     if (!startIdleWatcher()) {
         return {1, "kestrova: " + entry + " starts the idle watcher with each session, but it " +
-                       "could not watch this one: run " + kIdleWatcherProgram + " to see why."};
+                       "could not watch this one: run " +
+                       programBesideThisOne(kIdleWatcherProgram) + " to see why."};
     }
     return {0, "Kestrova now starts after " + minutesText(minutes) +
                    " of inactivity: the idle watcher runs, and starts with each session (" + entry +

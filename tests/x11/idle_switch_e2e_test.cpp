@@ -33,13 +33,14 @@ class IdleSwitch : public ::testing::Test {
         int status = -1;
         std::string said; // standard output and error
     };
-    Run idle(const std::vector<std::string>& values) {
+    Run idle(const std::vector<std::string>& values,
+             const std::vector<std::string>& environment = {}) {
         std::vector<std::string> argv = {x.programPath(), "--idle"};
         argv.insert(argv.end(), values.begin(), values.end());
         const std::string said = x.folder() + "/said";
         fs::remove(said);
         ChildProcess kestrova;
-        if (!kestrova.start(argv, x.environment(), said, said)) {
+        if (!kestrova.start(argv, x.environment(environment), said, said)) {
             return {};
         }
         return {kestrova.waitExit(kQuickly).value_or(-2), readWholeFile(said)};
@@ -92,6 +93,21 @@ TEST_F(IdleSwitch, OnStartsTheWatcherANewValueReachesItOffStopsItAndKeepsTheMinu
     EXPECT_TRUE(fs::exists(entryPath()));
     EXPECT_NE(watcherPid(), 0);
     EXPECT_NE(x.settingsFile().find("\"IdleMinutes\"=dword:00000078"), std::string::npos);
+}
+
+// Outside a desktop session (a terminal with no display) there is nothing to watch now: the entry
+// is written for the next session and the command says how to find out more.
+TEST_F(IdleSwitch, WhereTheWatcherCannotWatchTheEntryStaysForTheNextSessionAndItSaysSo) {
+    const Run run = idle(
+        {"5"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=", "XDG_SESSION_TYPE="});
+    EXPECT_EQ(run.status, 1) << run.said;
+    EXPECT_NE(run.said.find("could not watch this one: run " + x.programFolder() +
+                            "/kestrova-idle to see why"),
+              std::string::npos)
+        << run.said;
+    EXPECT_TRUE(fs::exists(entryPath()));
+    EXPECT_NE(x.settingsFile().find("\"IdleMinutes\"=dword:00000005"), std::string::npos);
+    EXPECT_EQ(watcherPid(), 0);
 }
 
 TEST_F(IdleSwitch, AValueOutOfRangeOrNotANumberIsRefusedAndChangesNothing) {
