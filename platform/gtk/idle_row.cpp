@@ -18,8 +18,8 @@ int chosenMinutes(const IdleRow& row) {
     return gtk_spin_button_get_value_as_int(row.minutes);
 }
 
-// After a change that did not wholly happen the box shows what is there, and the reason goes
-// where the sheet's other failures go, to standard error.
+// After a change that did not wholly happen the box shows what is there; the reason goes to
+// standard error, as the sheet shows no messages of its own.
 void showOutcome(const IdleRow& row, const IdleSwitchOutcome& outcome) {
     if (outcome.status == 0) {
         return;

@@ -8,8 +8,8 @@
 // Where the entry lives; empty when there is no home to put it in.
 std::string idleAutostartEntryPath();
 
-// One argument of an Exec line: quoted as desktop entries want it (reserved characters inside
-// double quotes, `"`, `` ` ``, `$` and `\` escaped), `%` doubled, then escaped as a string value.
+// One argument of an Exec line as desktop entries want it: in double quotes, with `"`, `` ` ``,
+// `$` and `\` escaped inside, `%` doubled, then escaped as a string value.
 std::string desktopExecArgument(const std::string& argument);
 
 // The entry's text for the watcher program at `watcherPath` (absolute).
