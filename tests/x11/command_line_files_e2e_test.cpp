@@ -45,6 +45,17 @@ std::string listing(const std::string& home) {
     return out.str();
 }
 
+// The line of `listing` for the entry `name`; empty when there is none.
+std::string entryOf(const std::string& listed, const std::string& name) {
+    std::istringstream lines(listed);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(name + " ", 0) == 0) {
+            return line;
+        }
+    }
+    return {};
+}
+
 class CommandLineFiles : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -224,6 +235,46 @@ TEST_F(CommandLineFiles, PlainSudoIsToldTheListIsTheUsersOwnAndNothingChanges) {
                 << run.said;
             EXPECT_EQ(listing(home), before);
         }
+    }
+}
+
+// In a folder shared with other accounts (sticky, writable for all), another account may have put
+// a file or a link under any fixed name first: the settings file is written through a temporary
+// file of a new name, so it is neither theirs afterwards nor lost.
+TEST_F(CommandLineFiles, TheSettingsFileInASharedFolderTakesNoFileOfAnotherAccount) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to own files of two accounts";
+    }
+    const std::string config = base + "/shared";
+    const std::string folder = config + "/Tavrenith";
+    const std::string placed = folder + "/Kestrova.reg.tmp";
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "a link put first" : "a file put first");
+        fs::create_directories(folder);
+        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+        fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+        if (asLink) {
+            fs::create_symlink(base + "/elsewhere", placed);
+        } else {
+            std::ofstream(placed) << "nobody's own\n";
+            fs::permissions(placed, fs::perms(0666));
+        }
+        ASSERT_EQ(lchown(placed.c_str(), kNobody, kNobody), 0);
+        const std::string placedBefore = entryOf(listing(folder), "Kestrova.reg.tmp");
+
+        const Run run = kestrova({"--root"}, base, false, {"XDG_CONFIG_HOME=" + config});
+        EXPECT_EQ(run.status, 1) << run.said;
+        struct stat settings {};
+        ASSERT_EQ(lstat((folder + "/Kestrova.reg").c_str(), &settings), 0) << listing(folder);
+        EXPECT_TRUE(S_ISREG(settings.st_mode));
+        EXPECT_EQ(settings.st_uid, 0u) << listing(folder);
+        EXPECT_NE(
+            readWholeFile(folder + "/Kestrova.reg").find("\"ShowTextOverlays\"=dword:00000001"),
+            std::string::npos);
+        EXPECT_FALSE(placedBefore.empty());
+        EXPECT_EQ(entryOf(listing(folder), "Kestrova.reg.tmp"), placedBefore);
+        EXPECT_FALSE(fs::exists(base + "/elsewhere"));
+        fs::remove_all(config);
     }
 }
 
