@@ -56,7 +56,7 @@ bool platformSetCurrentDirectory(const char* folder);
 // the page in the machine-wide copy of AppDir that the setup writes; Linux: the package's data
 // folder.
 bool platformInstalledHelpPage(std::string& path);
-// Whether `path` names a file (not a folder) that exists.
+// Whether `path` names a file (not a folder) that exists (GetFileAttributes).
 bool platformFileExists(const std::string& path);
 
 // ---- Single instance ---------------------------------------------------------------------------

@@ -100,6 +100,9 @@ std::string whyNotOwn(const PlaceCheck& place) {
     if (oneOwner && owner != 0) {
         return why + "; run it as " + accountName(owner);
     }
+    if (fileForeign) {
+        return why + ", so it is left to its owner";
+    }
     return why + ", so it cannot be " + (place.fileExists ? "replaced" : "made") + " there";
 }
 

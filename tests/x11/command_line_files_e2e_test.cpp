@@ -299,12 +299,15 @@ TEST_F(CommandLineFiles, TheListCommandNamesTheOwnersOfTheFileAndItsFolder) {
          "it is yours, but the folder {home} belongs to the account root, and this command runs "
          "as nobody, so it cannot be replaced there"},
         {Root, Nobody, false, "",
-         "it belongs to the account nobody, and this command runs as root, so it cannot be "
-         "replaced there"},
+         "it belongs to the account nobody, and this command runs as root, so it is left to its "
+         "owner"},
         {Root, Nobody, false, "nobody", sudo},
         {Nobody, Root, true, "",
-         "it belongs to the account root, and this command runs as nobody, so it cannot be "
-         "replaced there"},
+         "it belongs to the account root, and this command runs as nobody, so it is left to its "
+         "owner"},
+        {Nobody, Root, false, "",
+         "it is yours, but the folder {home} belongs to the account nobody, and this command runs "
+         "as root, so it cannot be replaced there"},
         {Nobody, Root, false, "nobody", sudo},
         {Nobody, Nobody, false, "",
          "it belongs to the account nobody, and so does its folder {home}, and this command runs "
