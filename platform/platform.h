@@ -51,9 +51,13 @@ bool platformProgramFilePath(std::string& path);
 // The separator that ends the folder part of platformProgramFilePath.
 char platformPathSeparator();
 bool platformSetCurrentDirectory(const char* folder);
-// The help page installed with the program, for Help when no AppDir is stored; false when there
-// is none. Windows: always false (its installer stores AppDir); Linux: the package's data folder.
+// The help page installed with the program, for Help when no AppDir is stored or the stored one
+// has no help page (the install was moved or removed since); false when there is none. Windows:
+// the page in the machine-wide copy of AppDir that the setup writes; Linux: the package's data
+// folder.
 bool platformInstalledHelpPage(std::string& path);
+// Whether `path` names a file (not a folder) that exists (GetFileAttributes).
+bool platformFileExists(const std::string& path);
 
 // ---- Single instance ---------------------------------------------------------------------------
 

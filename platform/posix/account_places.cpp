@@ -1,12 +1,16 @@
 #include "platform/posix/account_places.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <deque>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr int kMostLinks = 40; // the kernel's own bound on the links of one path
 
 std::string parentOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -16,28 +20,80 @@ std::string parentOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The nearest entry on `path` that exists: the path itself or a folder above it.
-bool nearestExisting(std::string path, std::string& found, struct stat& info) {
-    for (int depth = 0; depth < 256; ++depth) {
-        if (stat(path.c_str(), &info) == 0) {
-            found = path;
-            return true;
+std::deque<std::string> componentsOf(const std::string& path) {
+    std::deque<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) {
+            parts.push_back(path.substr(start, slash - start));
         }
-        if (errno != ENOENT && errno != ENOTDIR) {
-            return false;
-        }
-        const std::string parent = parentOf(path);
-        if (parent == path) {
-            return false;
-        }
-        path = parent;
+        start = slash + 1;
     }
-    return false;
+    return parts;
 }
 
-std::string accountName(uid_t uid) {
-    const passwd* account = getpwuid(uid);
-    return account != nullptr ? std::string(account->pw_name) : std::to_string(uid);
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+// Follows `path` component by component as the kernel would, but refuses a link of another
+// account: `check.resolved` gets the path without links, or `check` the link in the way.
+bool resolve(const std::string& path, PlaceCheck& check) {
+    std::string done = "/";
+    if (path.empty() || path[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd) == nullptr) {
+            check.obstacle = PlaceObstacle::Unresolvable;
+            return false;
+        }
+        done = cwd;
+    }
+    std::deque<std::string> rest = componentsOf(path);
+    bool exists = true; // whether `done` exists; below a missing entry nothing is a link
+    int links = 0;
+    while (!rest.empty()) {
+        const std::string part = rest.front();
+        rest.pop_front();
+        if (part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            done = parentOf(done);
+            continue;
+        }
+        const std::string next = joined(done, part);
+        struct stat info {};
+        if (!exists || lstat(next.c_str(), &info) != 0) {
+            exists = false;
+            done = next;
+            continue;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            done = next;
+            continue;
+        }
+        if (info.st_uid != geteuid() && info.st_uid != 0) {
+            check.obstacle = PlaceObstacle::ForeignLink;
+            check.link = next;
+            check.linkOwner = info.st_uid;
+            return false;
+        }
+        char target[PATH_MAX];
+        const ssize_t length = readlink(next.c_str(), target, sizeof target - 1);
+        if (length <= 0 || ++links > kMostLinks) {
+            check.obstacle = PlaceObstacle::Unresolvable;
+            return false;
+        }
+        const std::string to(target, static_cast<size_t>(length));
+        std::deque<std::string> more = componentsOf(to);
+        rest.insert(rest.begin(), more.begin(), more.end());
+        if (to[0] == '/') {
+            done = "/";
+        }
+    }
+    check.resolved = done;
+    return true;
 }
 
 bool isSharedFolder(const struct stat& info) {
@@ -46,26 +102,39 @@ bool isSharedFolder(const struct stat& info) {
 
 } // namespace
 
-bool isOwnPlace(const std::string& path) {
+PlaceCheck checkOwnPlace(const std::string& path) {
+    PlaceCheck check;
+    if (!resolve(path, check)) {
+        return check;
+    }
     const uid_t me = geteuid();
     struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && info.st_uid != me) {
-        return false;
+    if (lstat(check.resolved.c_str(), &info) == 0) {
+        check.fileExists = true;
+        check.fileOwner = info.st_uid;
     }
-    std::string folder;
-    if (!nearestExisting(parentOf(path), folder, info)) {
-        return false;
+    // The nearest folder that exists: the one the file lies in, or the one where the folders
+    // on the way to it would be made.
+    std::string folder = parentOf(check.resolved);
+    while (lstat(folder.c_str(), &info) != 0 && folder != "/") {
+        folder = parentOf(folder);
     }
-    return info.st_uid == me || isSharedFolder(info);
+    check.folder = folder;
+    check.folderOwner = info.st_uid;
+    check.folderShared = isSharedFolder(info);
+    if (check.fileExists && check.fileOwner != me) {
+        check.obstacle = PlaceObstacle::ForeignFile;
+    } else if (check.folderOwner != me && !check.folderShared) {
+        check.obstacle = PlaceObstacle::ForeignFolder;
+    } else {
+        check.obstacle = PlaceObstacle::None;
+    }
+    return check;
 }
 
-std::string placeOwnerName(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && info.st_uid != geteuid()) {
-        return accountName(info.st_uid);
-    }
-    std::string folder;
-    return nearestExisting(parentOf(path), folder, info) ? accountName(info.st_uid) : std::string();
+std::string accountName(uid_t uid) {
+    const passwd* account = getpwuid(uid);
+    return account != nullptr ? std::string(account->pw_name) : std::to_string(uid);
 }
 
 std::string runningAccountName() {

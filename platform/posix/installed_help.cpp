@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #ifndef KESTROVA_DATA_FOLDER
@@ -30,4 +31,9 @@ bool platformInstalledHelpPage(std::string& path) {
     }
     path = page;
     return true;
+}
+
+bool platformFileExists(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }

@@ -9,9 +9,9 @@
 #include "platform/posix/settings_store_read_only.h"
 
 struct StoreKey {
-    std::string section; // the key's name inside the file
-    std::string file;
-    std::string lockFile;
+    std::string section;  // the key's name inside the file
+    std::string file;     // links followed; empty when a link of another account is in the way
+    std::string lockFile; // links followed
     StoreLockResult lock = StoreLockResult::ReadOnly;
 };
 
@@ -22,7 +22,8 @@ bool filesLeftAlone = false;
 // The file's settings; false when it cannot be read at all. A damaged file reads as empty.
 bool load(const StoreKey& key, SettingsDocument& document, bool& damaged) {
     std::string text;
-    const SettingsFileState state = readSettingsFile(key.file, text);
+    const SettingsFileState state =
+        key.file.empty() ? SettingsFileState::Missing : readSettingsFile(key.file, text);
     damaged = state == SettingsFileState::Damaged;
     if (state == SettingsFileState::Unreadable) {
         return false;
@@ -68,15 +69,20 @@ StoreKey* platformStoreOpen(const char* keyPath) {
     }
     // In another account's home (root with a user's HOME) nothing is made or replaced: the
     // settings are read where they can be and live in memory, as with a folder that cannot be
-    // written.
-    const bool readOnly = filesLeftAlone || !isOwnPlace(followLinks(file));
+    // written. The lock is a file too, in the folder of the file's name (not the one a link of
+    // the file points into). A link another account made is not even read through: it may point
+    // at anything this account may read.
+    const PlaceCheck filePlace = checkOwnPlace(file);
+    const PlaceCheck lockPlace = checkOwnPlace(file + ".lock");
+    const bool readOnly = filesLeftAlone || !filePlace.own() || !lockPlace.own();
     if (!readOnly && !makeFolders(folder)) {
         return nullptr;
     }
-    auto* key = new StoreKey{std::string("HKEY_CURRENT_USER\\") + keyPath, file, file + ".lock"};
+    auto* key = new StoreKey{std::string("HKEY_CURRENT_USER\\") + keyPath, filePlace.resolved,
+                             lockPlace.resolved.empty() ? file + ".lock" : lockPlace.resolved};
     key->lock = acquireStoreLock(key->lockFile, readOnly);
     std::string text;
-    if (readSettingsFile(file, text) == SettingsFileState::Unreadable) {
+    if (!key->file.empty() && readSettingsFile(key->file, text) == SettingsFileState::Unreadable) {
         platformStoreClose(key);
         return nullptr;
     }

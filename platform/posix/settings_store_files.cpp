@@ -1,7 +1,6 @@
 #include "platform/posix/settings_store_files.h"
 
 #include <cerrno>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -86,23 +85,10 @@ StopSignalsHeld::~StopSignalsHeld() {
     pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
-std::string followLinks(const std::string& path) {
-    std::string at = path;
-    for (int hops = 0; hops < 40; ++hops) { // the kernel's own bound on a chain of links
-        struct stat info {};
-        if (lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return at;
-        }
-        char target[PATH_MAX];
-        const ssize_t length = readlink(at.c_str(), target, sizeof target - 1);
-        if (length <= 0) {
-            return at;
-        }
-        const std::string next(target, static_cast<size_t>(length));
-        const size_t slash = at.rfind('/'); // a relative link starts from the link's folder
-        at = next[0] == '/' || slash == std::string::npos ? next : at.substr(0, slash + 1) + next;
-    }
-    return at;
+mode_t newFileMode() {
+    const mode_t mask = umask(077);
+    umask(mask);
+    return 0644 & ~mask;
 }
 
 std::string writeTemporaryBeside(const std::string& target, const std::string& text, mode_t mode) {
@@ -214,28 +200,19 @@ SettingsFileState readSettingsFile(const std::string& file, std::string& text) {
     return SettingsFileState::Ok;
 }
 
-bool replaceSettingsFile(const std::string& file, const std::string& text, bool setAsideOld) {
-    // A settings file kept as a symbolic link (say, into a dotfiles folder) stays one: the new
-    // content replaces the file the link points to, or makes it.
-    const std::string target = followLinks(file);
-    // Only the holder of the store lock writes, so one fixed name serves; one left behind by a
-    // writer that was killed is simply overwritten.
-    const std::string temporary = target + ".tmp";
+bool replaceSettingsFile(const std::string& target, const std::string& text, bool setAsideOld) {
     const StopSignalsHeld stopsWait;
     struct stat old {};
     const bool hadFile = stat(target.c_str(), &old) == 0;
-    const int fd =
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
+    // A name of its own (made with O_EXCL): in a folder shared with other accounts a fixed name
+    // could be theirs already, or a link of theirs.
+    const std::string temporary =
+        writeTemporaryBeside(target, text, hadFile ? old.st_mode & 07777 : newFileMode());
+    if (temporary.empty()) {
         return false;
     }
-    bool ok = writeAll(fd, text);
-    if (ok && hadFile) {
-        fchmod(fd, old.st_mode & 07777); // keep the permissions the user gave the file
-    }
-    ok = ok && fsync(fd) == 0;
-    ok = close(fd) == 0 && ok;
-    if (ok && setAsideOld && hadFile) {
+    bool ok = true;
+    if (setAsideOld && hadFile) {
         ok = rename(target.c_str(), (target + ".damaged").c_str()) == 0;
     }
     ok = ok && rename(temporary.c_str(), target.c_str()) == 0;

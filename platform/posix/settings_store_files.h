@@ -24,14 +24,14 @@ enum class SettingsFileState {
 };
 SettingsFileState readSettingsFile(const std::string& file, std::string& text);
 
-// Writes `text` to a temporary file beside the file, flushes it to the disk and renames it over
-// the file, so that a reader sees either the old or the new content, never a part. With
-// `setAsideOld` the old file is first kept as <file>.damaged.
-bool replaceSettingsFile(const std::string& file, const std::string& text, bool setAsideOld);
+// Writes `text` to a temporary file beside `target` (the file itself, links already followed),
+// flushes it to the disk and renames it over the file, so that a reader sees either the old or
+// the new content, never a part. The file keeps its permissions. With `setAsideOld` the old file
+// is first kept as <file>.damaged.
+bool replaceSettingsFile(const std::string& target, const std::string& text, bool setAsideOld);
 
-// The file `path` names once symbolic links are followed; when the last link points at nothing,
-// the path it points at (where a write through the link makes the file).
-std::string followLinks(const std::string& path);
+// The permissions of a new file: what the process's umask leaves of rw-r--r--.
+mode_t newFileMode();
 
 // Writes `text` with permissions `mode` to a new file of a name no other writer uses, beside
 // `target` in its folder, flushed to the disk; its name, or empty when that fails.

@@ -81,9 +81,16 @@ void openHelp() {
             platformBeep(BeepKind::Default);
             return;
         }
+        setCurrentDirectoryToProgramFolder();
     } else {
+        setCurrentDirectoryToProgramFolder();
         page = folder + platformPathSeparator() + "help.htm";
+        // The user's AppDir outlives a move or removal of the install by another account (the
+        // setup changes only its own copies): the installed page serves while this one is gone.
+        std::string installed;
+        if (!platformFileExists(page) && platformInstalledHelpPage(installed)) {
+            page = installed;
+        }
     }
-    setCurrentDirectoryToProgramFolder();
     platformOpenWithShell(page.c_str());
 }

@@ -1,7 +1,8 @@
-// Help in the installed settings sheet of a user who has no AppDir (a fresh user): the sheet opens
-// the help page that came with the program, from the package's data folder, wherever the tree was
-// installed: `cmake --install` into a prefix of the test's own, and the Debian package unpacked
-// into a folder. The page is opened through a stand-in xdg-open first on PATH that records it.
+// Help in the installed settings sheet of a user who has no AppDir (a fresh user), or one whose
+// AppDir has no help page: the sheet opens the help page that came with the program, from the
+// package's data folder, wherever the tree was installed: `cmake --install` into a prefix of the
+// test's own, and the Debian package unpacked into a folder. The page is opened through a stand-in
+// xdg-open first on PATH that records it.
 #include <gtest/gtest.h>
 
 #include "tests/x11/bell_counter.h"
@@ -77,6 +78,35 @@ TEST_F(InstalledHelp, AnInstallIntoAnyPrefixOpensItsOwnHelpPage) {
     const std::string page = prefix + "/share/kestrova/help.htm";
     ASSERT_TRUE(fs::exists(page));
     EXPECT_EQ(helpOpens(prefix + "/libexec/xscreensaver/kestrova"), page + "\n");
+}
+
+// An AppDir left from an install that another account has moved or removed since names a folder
+// without the page: the installed page serves instead. One that has the page keeps it.
+TEST_F(InstalledHelp, AnAppDirWithoutTheHelpPageGivesWayToTheInstalledPage) {
+    const std::string prefix = x.folder() + "/prefix";
+    ASSERT_EQ(x.run({"cmake", "--install", KESTROVA_BUILD_FOLDER, "--prefix", prefix}), 0);
+    const std::string installed = prefix + "/share/kestrova/help.htm";
+    const std::string empty = x.folder() + "/empty";
+    const std::string other = x.folder() + "/other";
+    fs::create_directories(empty);
+    fs::create_directories(other);
+    std::ofstream(other + "/help.htm") << "<html></html>\n";
+    struct Case {
+        const char* name;
+        std::string appDir;
+        std::string opened;
+    };
+    const std::vector<Case> cases = {
+        {"a folder that is gone", x.folder() + "/gone", installed},
+        {"a folder without the page", empty, installed},
+        {"a folder with the page", other, other + "/help.htm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(record());
+        x.writeSettings("\"AppDir\"=\"" + c.appDir + "\"\n");
+        EXPECT_EQ(helpOpens(prefix + "/libexec/xscreensaver/kestrova"), c.opened + "\n");
+    }
 }
 
 TEST_F(InstalledHelp, ThePackageOpensTheHelpPageInItsDataFolder) {

@@ -16,6 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char kKey[] = "HKCU\\Software\\Tavrenith\\Kestrova";
+// The setup's machine-wide copy of AppDir and InstallerFilename.
+constexpr const char kMachineKey[] = "HKLM\\Software\\Tavrenith\\Kestrova";
 constexpr const char kHomePage[] = "http://www.tavrenith.example/kestrova/";
 constexpr int kWebLinkId = 1011;
 constexpr int kMailLinkId = 1012;
@@ -49,6 +51,9 @@ class SheetPaths : public WineSaver {
     void TearDown() override {
         for (const char* handler : kHandlers) {
             wine.run({"wine", "reg", "delete", handler, "/f"});
+        }
+        if (machineCopyWritten) { // the other cases of this prefix have none
+            wine.run({"wine", "reg", "delete", kMachineKey, "/v", "AppDir", "/f"});
         }
     }
 
@@ -96,19 +101,23 @@ class SheetPaths : public WineSaver {
         }
         return values;
     }
-    void setText(const char* name, const char* type, const std::string& data) {
+    void setText(const char* name, const char* type, const std::string& data,
+                 const char* key = kKey) {
         // Wine's reg tool now and then fails a write while the programs of the last case are
         // still ending: the value must land before the case goes on, so it is written again.
         std::string said;
         EXPECT_TRUE(eventually(
             [&] {
                 return wine.run(
-                           {"wine", "reg", "add", kKey, "/v", name, "/t", type, "/d", data, "/f"},
+                           {"wine", "reg", "add", key, "/v", name, "/t", type, "/d", data, "/f"},
                            &said) == 0;
             },
             kStarted))
             << "reg add " << name << ": " << said;
+        machineCopyWritten = machineCopyWritten || key == kMachineKey;
     }
+
+    bool machineCopyWritten = false;
 };
 
 TEST_F(SheetPaths, ThePageShowsItsFixedTextsOkMovesLeftAndCancelIsHidden) {
@@ -226,6 +235,39 @@ TEST_F(SheetPaths, HelpOpensHelpHtmInAppDirOrOnlyBeepsWithoutOne) {
     EXPECT_TRUE(bell.rings(kQuickly));
     EXPECT_FALSE(eventually([&] { return !opened().empty(); }, kNotOpened)) << opened();
     closeSheet(sheet);
+}
+
+// Another account moved or removed the install: the setup changed the machine-wide AppDir, while
+// the user's own still names the old folder. Help opens the machine copy's page instead of a page
+// that is gone; an AppDir of the user's with its page keeps it.
+TEST_F(SheetPaths, HelpWithAnAppDirWithoutItsPageOpensTheMachineCopysPage) {
+    const fs::path drive = fs::path(wine.windowsFolder()).parent_path();
+    fs::create_directories(drive / "KestrovaMoved");
+    std::ofstream(drive / "KestrovaMoved" / "help.htm") << "<html></html>\n";
+    fs::create_directories(drive / "KestrovaEmpty");
+    fs::create_directories(drive / "KestrovaOwn");
+    std::ofstream(drive / "KestrovaOwn" / "help.htm") << "<html></html>\n";
+    setText("AppDir", "REG_SZ", "C:\\KestrovaMoved", kMachineKey);
+    struct Case {
+        const char* name;
+        const char* own; // the user's AppDir
+        const char* opened;
+    };
+    const std::vector<Case> cases = {
+        {"a folder that is gone", "C:\\KestrovaGone", "C:\\KestrovaMoved\\help.htm"},
+        {"a folder without the page", "C:\\KestrovaEmpty", "C:\\KestrovaMoved\\help.htm"},
+        {"a folder with the page", "C:\\KestrovaOwn", "C:\\KestrovaOwn\\help.htm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        forgetOpened();
+        setText("AppDir", "REG_SZ", c.own);
+        ChildProcess sheet;
+        ASSERT_TRUE(openSheet(sheet));
+        ASSERT_EQ(probe({kSheetTitle, "click", std::to_string(kHelpId)}), 0);
+        EXPECT_EQ(waitOpened(), c.opened);
+        closeSheet(sheet);
+    }
 }
 
 TEST_F(SheetPaths, EachLinkOpensItsExactAddress) {

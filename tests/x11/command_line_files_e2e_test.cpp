@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 constexpr uid_t kNobody = 65534;
 constexpr int kRefused = 255;
 constexpr char kUserList[] = "mode: one\nprograms: \\\n  maze --root \\n\n";
+constexpr char kListWithKestrova[] =
+    "mode: one\nprograms: \\\n  maze --root \\n\\\n  kestrova --root \\n\n";
 
 // Every entry below `home` with what a change would show.
 std::string listing(const std::string& home) {
@@ -41,6 +43,17 @@ std::string listing(const std::string& home) {
         out << "\n";
     }
     return out.str();
+}
+
+// The line of `listing` for the entry `name`; empty when there is none.
+std::string entryOf(const std::string& listed, const std::string& name) {
+    std::istringstream lines(listed);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(name + " ", 0) == 0) {
+            return line;
+        }
+    }
+    return {};
 }
 
 class CommandLineFiles : public ::testing::Test {
@@ -148,6 +161,66 @@ TEST_F(CommandLineFiles, NothingIsMadeOrChangedInAHomeOfAnotherAccount) {
     }
 }
 
+// Root with a user's HOME (sudo -E, or su -m without SUDO_USER) meets links the user made into a
+// folder only root may enter: none is followed, so neither the file the link points at nor its
+// folder changes, and nothing of root's is put into the user's folders either.
+TEST_F(CommandLineFiles, RootFollowsNoLinkOfTheUserIntoARootOnlyFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to own files of two accounts";
+    }
+    const std::string rootOnly = base + "/root-only";
+    struct Case {
+        const char* name;
+        const char* link;   // below the home
+        const char* target; // below the root-only folder
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const std::vector<Case> cases = {
+        {"settings file to a root file",
+         ".config/Tavrenith/Kestrova.reg",
+         "secret.reg",
+         {"--root"},
+         "XOpenDisplay"},
+        {"settings file to no file yet",
+         ".config/Tavrenith/Kestrova.reg",
+         "new.reg",
+         {"--root"},
+         "XOpenDisplay"},
+        {"settings folder", ".config/Tavrenith", "folder", {"--root"}, "XOpenDisplay"},
+        {"config folder", ".config", "folder", {"--root"}, "XOpenDisplay"},
+        {"list to a root file", ".xscreensaver", "secret.reg", {"--xscreensaver-add"}, ""},
+        {"list to no file yet", ".xscreensaver", "new", {"--xscreensaver-add"}, ""},
+        {"list removed through a link", ".xscreensaver", "list", {"--xscreensaver-remove"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* sudoUser : {"SUDO_USER=nobody", "SUDO_USER="}) {
+            SCOPED_TRACE(sudoUser);
+            fs::create_directories(rootOnly + "/folder/Tavrenith");
+            std::ofstream(rootOnly + "/secret.reg") << "root's own\n";
+            std::ofstream(rootOnly + "/list") << kListWithKestrova;
+            fs::permissions(rootOnly, fs::perms::owner_all);
+            fs::permissions(rootOnly + "/secret.reg", fs::perms(0600));
+            const std::string home = makeHome("user", kNobody, fs::perms(0755));
+            const std::string link = home + "/" + c.link;
+            fs::remove_all(link);
+            fs::create_symlink(rootOnly + "/" + c.target, link);
+            ASSERT_EQ(lchown(link.c_str(), kNobody, kNobody), 0);
+            const std::string homeBefore = listing(home);
+            const std::string rootOnlyBefore = listing(rootOnly);
+
+            const Run run = kestrova(c.args, home, false, {sudoUser});
+            EXPECT_EQ(run.status, 1) << run.said;
+            EXPECT_NE(run.said.find(c.said), std::string::npos) << run.said;
+            EXPECT_EQ(listing(home), homeBefore);
+            EXPECT_EQ(listing(rootOnly), rootOnlyBefore);
+            fs::remove_all(home);
+            fs::remove_all(rootOnly);
+        }
+    }
+}
+
 TEST_F(CommandLineFiles, PlainSudoIsToldTheListAndTheIdleWatcherAreTheUsersOwnAndNothingChanges) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root";
@@ -167,6 +240,122 @@ TEST_F(CommandLineFiles, PlainSudoIsToldTheListAndTheIdleWatcherAreTheUsersOwnAn
                 << run.said;
             EXPECT_EQ(listing(home), before);
         }
+    }
+}
+
+// In a folder shared with other accounts (sticky, writable for all), another account may have put
+// a file or a link under any fixed name first: the settings file is written through a temporary
+// file of a new name, so it is neither theirs afterwards nor lost.
+TEST_F(CommandLineFiles, TheSettingsFileInASharedFolderTakesNoFileOfAnotherAccount) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to own files of two accounts";
+    }
+    const std::string config = base + "/shared";
+    const std::string folder = config + "/Tavrenith";
+    const std::string placed = folder + "/Kestrova.reg.tmp";
+    for (const bool asLink : {false, true}) {
+        SCOPED_TRACE(asLink ? "a link put first" : "a file put first");
+        fs::create_directories(folder);
+        ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+        fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+        if (asLink) {
+            fs::create_symlink(base + "/elsewhere", placed);
+        } else {
+            std::ofstream(placed) << "nobody's own\n";
+            fs::permissions(placed, fs::perms(0666));
+        }
+        ASSERT_EQ(lchown(placed.c_str(), kNobody, kNobody), 0);
+        const std::string placedBefore = entryOf(listing(folder), "Kestrova.reg.tmp");
+
+        const Run run = kestrova({"--root"}, base, false, {"XDG_CONFIG_HOME=" + config});
+        EXPECT_EQ(run.status, 1) << run.said;
+        struct stat settings {};
+        ASSERT_EQ(lstat((folder + "/Kestrova.reg").c_str(), &settings), 0) << listing(folder);
+        EXPECT_TRUE(S_ISREG(settings.st_mode));
+        EXPECT_EQ(settings.st_uid, 0u) << listing(folder);
+        EXPECT_NE(
+            readWholeFile(folder + "/Kestrova.reg").find("\"ShowTextOverlays\"=dword:00000001"),
+            std::string::npos);
+        EXPECT_FALSE(placedBefore.empty());
+        EXPECT_EQ(entryOf(listing(folder), "Kestrova.reg.tmp"), placedBefore);
+        EXPECT_FALSE(fs::exists(base + "/elsewhere"));
+        fs::remove_all(config);
+    }
+}
+
+// The list command says whose the file is and whose its folder, and never sends anyone to root:
+// a user's own list in a folder root owns cannot be changed by running the command as root (the
+// file is the user's), nor with sudo (which it refuses), so no advice leads round in a circle.
+TEST_F(CommandLineFiles, TheListCommandNamesTheOwnersOfTheFileAndItsFolder) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to own files of two accounts";
+    }
+    enum Owner : int { Root = 0, Nobody = static_cast<int>(kNobody), NoFile = -1 };
+    struct Case {
+        Owner folder;
+        Owner file;
+        bool asNobody;
+        const char* sudoUser;
+        std::string said; // "{home}" stands for the folder
+    };
+    const std::string sudo = "meant for your own account: run it as nobody, without sudo";
+    const std::vector<Case> cases = {
+        {Root, Nobody, true, "",
+         "it is yours, but the folder {home} belongs to the account root, and this command runs "
+         "as nobody, so it cannot be replaced there"},
+        {Root, Nobody, false, "",
+         "it belongs to the account nobody, and this command runs as root, so it is left to its "
+         "owner"},
+        {Root, Nobody, false, "nobody", sudo},
+        {Nobody, Root, true, "",
+         "it belongs to the account root, and this command runs as nobody, so it is left to its "
+         "owner"},
+        {Nobody, Root, false, "",
+         "it is yours, but the folder {home} belongs to the account nobody, and this command runs "
+         "as root, so it cannot be replaced there"},
+        {Nobody, Root, false, "nobody", sudo},
+        {Nobody, Nobody, false, "",
+         "it belongs to the account nobody, and so does its folder {home}, and this command runs "
+         "as root; run it as nobody"},
+        {Nobody, Nobody, false, "nobody", sudo},
+        {Nobody, NoFile, false, "",
+         "the folder {home} belongs to the account nobody, and this command runs as root; run it "
+         "as nobody"},
+        {Root, NoFile, true, "",
+         "the folder {home} belongs to the account root, and this command runs as nobody, so it "
+         "cannot be made there"},
+        {Root, NoFile, false, "nobody", sudo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("folder ") + std::to_string(c.folder) + ", file " +
+                     std::to_string(c.file) + (c.asNobody ? ", as nobody" : ", as root") +
+                     ", SUDO_USER=" + c.sudoUser);
+        const std::string home = base + "/home";
+        fs::create_directory(home);
+        ASSERT_EQ(chown(home.c_str(), c.folder, c.folder), 0);
+        if (c.file != NoFile) {
+            std::ofstream(home + "/.xscreensaver") << kUserList;
+            ASSERT_EQ(chown((home + "/.xscreensaver").c_str(), c.file, c.file), 0);
+        }
+        const std::string before = listing(home);
+        for (const char* change : {"--xscreensaver-add", "--xscreensaver-remove"}) {
+            SCOPED_TRACE(change);
+            if (c.file == NoFile && std::string(change) == "--xscreensaver-remove" &&
+                c.sudoUser[0] == '\0') {
+                continue; // nothing to remove: said so, whoever's the folder
+            }
+            const Run run =
+                kestrova({change}, home, c.asNobody, {std::string("SUDO_USER=") + c.sudoUser});
+            std::string said = c.said;
+            if (const size_t at = said.find("{home}"); at != std::string::npos) {
+                said.replace(at, 6, home);
+            }
+            EXPECT_EQ(run.status, 1) << run.said;
+            EXPECT_NE(run.said.find(said), std::string::npos) << run.said;
+            EXPECT_EQ(run.said.find("run it as root"), std::string::npos) << run.said;
+            EXPECT_EQ(listing(home), before);
+        }
+        fs::remove_all(home);
     }
 }
 
