@@ -1,0 +1,190 @@
+// kestrova's Wayland host on a real headless sway with outputs as desks have them: none at first,
+// one switched off and on, two side by side, one at scale 2. Captures are what the outputs show,
+// read back with grim at the outputs' pixels.
+#include <gtest/gtest.h> // before Xlib's macros
+
+#include "tests/wayland/picture_match.h"
+#include "tests/wayland/sway_session.h"
+#include "tests/x11/xscreensaver_user.h"
+
+#include <csignal>
+#include <filesystem>
+
+namespace {
+
+constexpr uint32_t kBackground = 0x3060a0;
+constexpr char kSceneAtOnce[] = "\"IPResFailures\"=dword:000003b3\n";
+
+bool covered(const Capture& capture) {
+    return !capture.rgb.empty() && capture.count(kBackground) == 0;
+}
+
+// Pixels that are not black in columns [from, to).
+int litBetween(const Capture& capture, int from, int to) {
+    int lit = 0;
+    for (int row = 0; row < capture.height; ++row) {
+        for (int column = from; column < to; ++column) {
+            lit += capture.at(column, row) != 0 ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+class WaylandOutputsComeAndGo : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sway.ready()) << readWholeFile(sway.folder() + "/sway.log");
+        sway.writeSettings(kSceneAtOnce);
+    }
+
+    // Starts the saver with no output and waits until it is connected and waits for one: it has
+    // taken its instance lock.
+    void startWithoutOutput(ChildProcess& saver) {
+        const std::string lock = sway.folder() + "/runtime/Tavrenith-Kestrova-Wayland-Saver.lock";
+        ASSERT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"}, {}, "kestrova"));
+        ASSERT_TRUE(eventually([&] { return std::filesystem::exists(lock); }, 15000))
+            << sway.log("kestrova");
+    }
+
+    SwaySession sway{
+        SwayOptions{.width = 640, .height = 360, .background = kBackground, .outputs = 0}};
+};
+
+TEST_F(WaylandOutputsComeAndGo, OutputsThatAppearWhileItRunsAreCoveredTheFirstIncluded) {
+    ChildProcess saver;
+    startWithoutOutput(saver);
+    ASSERT_EQ(sway.swaymsg({"create_output"}), 0);
+    EXPECT_TRUE(eventually([&] { return covered(sway.capture("HEADLESS-1")); }, 10000))
+        << sway.log("kestrova");
+
+    // A second one, while it runs, is covered too.
+    ASSERT_EQ(sway.swaymsg({"create_output"}), 0);
+    EXPECT_TRUE(eventually([&] { return covered(sway.capture("HEADLESS-2")); }, 10000))
+        << sway.log("kestrova");
+    // (Switching the only output off and on again cannot be shown here: this headless sway
+    // fails to commit a disabled output and keeps it on.)
+
+    EXPECT_EQ(sway.run({"wtype", "-s", "400", "q"}), 0);
+    EXPECT_EQ(saver.waitExit(10000), 0) << sway.log("kestrova");
+}
+
+TEST_F(WaylandOutputsComeAndGo, ASigtermWhileThereIsNoOutputEndsItByTheSignal) {
+    ChildProcess saver;
+    startWithoutOutput(saver);
+    saver.signal(SIGTERM);
+    ASSERT_TRUE(saver.waitExit(10000).has_value()) << "still waiting for an output";
+    EXPECT_EQ(saver.endSignal(), SIGTERM);
+}
+
+// Driven frame by frame, as the one-output pixel test, on outputs of 320 x 240 pixels.
+class WaylandLayouts : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(sway.ready()) << readWholeFile(sway.folder() + "/sway.log");
+        sway.writeSettings(kSameTextSettings);
+    }
+
+    // The saver's driven frame 30 as grim captures `output` ("": all of them side by side), once
+    // it is the renderer's frame 30 (or the last capture after a while).
+    Capture drivenFrame(const std::string& output, const Capture& expected,
+                        Difference& difference) {
+        ChildProcess saver;
+        EXPECT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"},
+                               {"KESTROVA_TEST_FRAMES=30:40"}, "kestrova"));
+        Capture shown;
+        eventually(
+            [&] {
+                shown = sway.capture(output);
+                difference = compare(shown, expected);
+                return sameFrame(difference, expected);
+            },
+            30000);
+        return shown;
+    }
+
+    SwaySession sway{SwayOptions{.width = 320, .height = 240}};
+};
+
+TEST_F(WaylandLayouts, TwoOutputsSideBySideShowOnePictureOfTheirWholeWidth) {
+    ASSERT_EQ(sway.swaymsg({"create_output"}), 0);
+    ASSERT_EQ(sway.swaymsg({"output", "HEADLESS-2", "mode", "320x240", "position", "320", "0"}), 0);
+    const Capture expected = renderedFrame(sway.folder(), 640, 240, 30);
+    ASSERT_EQ(expected.rgb.size(), 640u * 240u) << readWholeFile(sway.folder() + "/render.err");
+    Difference difference;
+    const Capture shown = drivenFrame("", expected, difference);
+    ASSERT_EQ(shown.width, 640);
+    EXPECT_TRUE(sameFrame(difference, expected))
+        << difference.pixels << " pixels differ, by up to " << difference.largestStep;
+    EXPECT_GT(litBetween(shown, 0, 320), 50);
+    EXPECT_GT(litBetween(shown, 320, 640), 50);
+}
+
+TEST_F(WaylandLayouts, AtScaleTwoItDrawsEveryPixelOfTheOutputWithTextTwiceAsLarge) {
+    ASSERT_EQ(sway.swaymsg({"output", "HEADLESS-1", "scale", "2"}), 0);
+    const Capture expected = renderedFrame(sway.folder(), 320, 240, 30, 2);
+    ASSERT_EQ(expected.rgb.size(), 320u * 240u) << readWholeFile(sway.folder() + "/render.err");
+    Difference difference;
+    const Capture shown = drivenFrame("HEADLESS-1", expected, difference);
+    ASSERT_EQ(shown.width, 320);
+    EXPECT_TRUE(sameFrame(difference, expected))
+        << difference.pixels << " pixels differ, by up to " << difference.largestStep;
+    // Drawn at the logical size and doubled by the compositor, every 2 x 2 square would be one
+    // colour: at full resolution the stars are single pixels.
+    int squaresOfTwoColours = 0;
+    for (int row = 0; row + 1 < shown.height; row += 2) {
+        for (int column = 0; column + 1 < shown.width; column += 2) {
+            const uint32_t corner = shown.at(column, row);
+            squaresOfTwoColours += shown.at(column + 1, row) != corner ||
+                                           shown.at(column, row + 1) != corner ||
+                                           shown.at(column + 1, row + 1) != corner
+                                       ? 1
+                                       : 0;
+        }
+    }
+    EXPECT_GT(squaresOfTwoColours, 20);
+}
+
+// Refused command lines, as a person might type them: each is refused with status 255 and leaves
+// the settings folder and the runtime folder as they were, at once.
+TEST(WaylandHostRefusals, RefusedCommandLinesEndAtOnceAndWriteNothing) {
+    const std::string folder = std::filesystem::path(KESTROVA_RENDER).parent_path();
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const std::vector<Case> cases = {
+        {"kestrova", {"--wallpaper", "--x11"}, "--wallpaper is drawn on Wayland only"},
+        {"kestrova-wayland", {"--x11", "--wallpaper"}, "--wallpaper is drawn on Wayland only"},
+        {"kestrova-wayland", {"--bogus"}, ""},
+        {"kestrova-wayland", {"/a"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.args[0]);
+        char scratch[] = "/tmp/kestrova-refused-XXXXXX";
+        ASSERT_NE(mkdtemp(scratch), nullptr);
+        const std::string config = std::string(scratch) + "/config";
+        const std::string runtime = std::string(scratch) + "/runtime";
+        std::filesystem::create_directories(config);
+        std::filesystem::create_directories(runtime);
+        std::vector<std::string> argv = {folder + "/" + c.program};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        ChildProcess run;
+        ASSERT_TRUE(run.start(argv,
+                              {"XDG_CONFIG_HOME=" + config, "XDG_RUNTIME_DIR=" + runtime,
+                               "WAYLAND_DISPLAY=wayland-kestrova-none", "DISPLAY="},
+                              std::string(scratch) + "/err"));
+        EXPECT_EQ(run.waitExit(10000), 255);
+        if (run.running()) {
+            run.signal(SIGKILL);
+            run.waitExit(5000);
+        }
+        EXPECT_NE(readWholeFile(std::string(scratch) + "/err").find(c.says), std::string::npos)
+            << readWholeFile(std::string(scratch) + "/err");
+        EXPECT_TRUE(std::filesystem::is_empty(config)) << "settings written";
+        EXPECT_TRUE(std::filesystem::is_empty(runtime)) << "a lock made";
+        std::filesystem::remove_all(scratch);
+    }
+}
+
+} // namespace
