@@ -7,6 +7,7 @@
 #include "tests/wayland/sway_session.h"
 #include "tests/x11/xscreensaver_user.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
@@ -15,8 +16,15 @@ namespace {
 constexpr uint32_t kBackground = 0x3060a0;
 constexpr char kSceneAtOnce[] = "\"IPResFailures\"=dword:000003b3\n";
 
+// The scene, not the desktop: no pixel of the background, and mostly the dark of space (sway
+// shows its grey, 0x404040, on an output swaybg has not painted yet).
 bool covered(const Capture& capture) {
-    return !capture.rgb.empty() && capture.count(kBackground) == 0;
+    const auto dark = [](uint32_t rgb) {
+        return (rgb >> 16 & 0xff) < 0x30 && (rgb >> 8 & 0xff) < 0x30 && (rgb & 0xff) < 0x30;
+    };
+    return !capture.rgb.empty() && capture.count(kBackground) == 0 &&
+           std::count_if(capture.rgb.begin(), capture.rgb.end(), dark) * 2 >
+               static_cast<long>(capture.rgb.size());
 }
 
 // Pixels that are not black in columns [from, to).
@@ -64,7 +72,9 @@ TEST_F(WaylandOutputsComeAndGo, OutputsThatAppearWhileItRunsAreCoveredTheFirstIn
     // (Switching the only output off and on again cannot be shown here: this headless sway
     // fails to commit a disabled output and keeps it on.)
 
-    EXPECT_EQ(sway.run({"wtype", "-s", "400", "q"}), 0);
+    // Twice, as people press when the first does nothing: wtype's keyboard is new to the seat,
+    // and its first key may come before the saver has taken the keyboard the seat now has.
+    EXPECT_EQ(sway.run({"wtype", "-s", "400", "q", "-s", "300", "q"}), 0);
     EXPECT_EQ(saver.waitExit(10000), 0) << sway.log("kestrova");
 }
 
