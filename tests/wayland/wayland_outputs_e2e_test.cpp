@@ -94,11 +94,11 @@ class WaylandLayouts : public ::testing::Test {
         sway.writeSettings(kSameTextSettings);
     }
 
-    // The saver's driven frame 30 as grim captures `output` ("": all of them side by side), once
-    // it is the renderer's frame 30 (or the last capture after a while).
-    Capture drivenFrame(const std::string& output, const Capture& expected,
+    // Starts the saver on driven frames and returns its frame 30 as grim captures `output` ("":
+    // all of them side by side), once it is the renderer's frame 30 (or the last capture after a
+    // while). The saver runs on, holding that frame.
+    Capture drivenFrame(ChildProcess& saver, const std::string& output, const Capture& expected,
                         Difference& difference) {
-        ChildProcess saver;
         EXPECT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"},
                                {"KESTROVA_TEST_FRAMES=30:40"}, "kestrova"));
         Capture shown;
@@ -120,8 +120,9 @@ TEST_F(WaylandLayouts, TwoOutputsSideBySideShowOnePictureOfTheirWholeWidth) {
     ASSERT_EQ(sway.swaymsg({"output", "HEADLESS-2", "mode", "320x240", "position", "320", "0"}), 0);
     const Capture expected = renderedFrame(sway.folder(), 640, 240, 30);
     ASSERT_EQ(expected.rgb.size(), 640u * 240u) << readWholeFile(sway.folder() + "/render.err");
+    ChildProcess saver;
     Difference difference;
-    const Capture shown = drivenFrame("", expected, difference);
+    const Capture shown = drivenFrame(saver, "", expected, difference);
     ASSERT_EQ(shown.width, 640);
     EXPECT_TRUE(sameFrame(difference, expected))
         << difference.pixels << " pixels differ, by up to " << difference.largestStep;
@@ -133,8 +134,9 @@ TEST_F(WaylandLayouts, AtScaleTwoItDrawsEveryPixelOfTheOutputWithTextTwiceAsLarg
     ASSERT_EQ(sway.swaymsg({"output", "HEADLESS-1", "scale", "2"}), 0);
     const Capture expected = renderedFrame(sway.folder(), 320, 240, 30, 2);
     ASSERT_EQ(expected.rgb.size(), 320u * 240u) << readWholeFile(sway.folder() + "/render.err");
+    ChildProcess saver;
     Difference difference;
-    const Capture shown = drivenFrame("HEADLESS-1", expected, difference);
+    const Capture shown = drivenFrame(saver, "HEADLESS-1", expected, difference);
     ASSERT_EQ(shown.width, 320);
     EXPECT_TRUE(sameFrame(difference, expected))
         << difference.pixels << " pixels differ, by up to " << difference.largestStep;
@@ -152,6 +154,52 @@ TEST_F(WaylandLayouts, AtScaleTwoItDrawsEveryPixelOfTheOutputWithTextTwiceAsLarg
         }
     }
     EXPECT_GT(squaresOfTwoColours, 20);
+}
+
+// A monitor at 100 % beside a laptop panel at 200 % of the same logical size: the picture is drawn
+// at the panel's density, which shows its half pixel for pixel, and the monitor shows its half at
+// half that size.
+TEST_F(WaylandLayouts, MixedScalesShowOnePictureAtTheDensestOutputsPixels) {
+    ASSERT_EQ(sway.swaymsg({"create_output"}), 0);
+    ASSERT_EQ(sway.swaymsg({"output", "HEADLESS-2", "mode", "640x480", "scale", "2", "position",
+                            "320", "0"}),
+              0);
+    const Capture whole = renderedFrame(sway.folder(), 1280, 480, 30, 2);
+    ASSERT_EQ(whole.rgb.size(), 1280u * 480u) << readWholeFile(sway.folder() + "/render.err");
+    Capture expected{640, 480, {}};
+    for (int row = 0; row < 480; ++row) {
+        for (int column = 640; column < 1280; ++column) {
+            expected.rgb.push_back(whole.at(column, row));
+        }
+    }
+    ChildProcess saver;
+    Difference difference;
+    const Capture panel = drivenFrame(saver, "HEADLESS-2", expected, difference);
+    ASSERT_EQ(panel.width, 640);
+    EXPECT_TRUE(sameFrame(difference, expected))
+        << difference.pixels << " pixels differ, by up to " << difference.largestStep;
+    // The monitor's half, each pixel the mean of a 2 x 2 square of the picture, up to rounding.
+    Capture halved{320, 240, {}};
+    for (int row = 0; row < 240; ++row) {
+        for (int column = 0; column < 320; ++column) {
+            uint32_t mean = 0;
+            for (const int shift : {0, 8, 16}) {
+                int sum = 0;
+                for (const int dy : {0, 1}) {
+                    for (const int dx : {0, 1}) {
+                        sum += static_cast<int>(whole.at(2 * column + dx, 2 * row + dy) >> shift &
+                                                0xff);
+                    }
+                }
+                mean |= static_cast<uint32_t>((sum + 2) / 4) << shift;
+            }
+            halved.rgb.push_back(mean);
+        }
+    }
+    const Difference monitor = compare(sway.capture("HEADLESS-1"), halved);
+    EXPECT_LE(monitor.largestStep, 2);
+    EXPECT_GT(litBetween(halved, 0, 320), 50);
+    EXPECT_TRUE(saver.running()) << sway.log("kestrova");
 }
 
 // Refused command lines, as a person might type them: each is refused with status 255 and leaves
