@@ -32,7 +32,9 @@ void createEglContext(wl_display* display) {
         check(eglCallFailed("eglGetPlatformDisplay"));
     }
     check(initialiseDesktopGl(eglDisplay));
-    // 8 bits a colour; the depth buffer is the scene framebuffer's.
+    // As the offscreen renderer's framebuffer: 8 bits a colour and a 24-bit depth buffer (with
+    // less depth the scene's sprites would meet at other pixels). A lone output's window is drawn
+    // into directly.
     const EGLint wanted[] = {EGL_SURFACE_TYPE,
                              EGL_WINDOW_BIT,
                              EGL_RENDERABLE_TYPE,
@@ -43,6 +45,8 @@ void createEglContext(wl_display* display) {
                              8,
                              EGL_BLUE_SIZE,
                              8,
+                             EGL_DEPTH_SIZE,
+                             24,
                              EGL_NONE};
     EGLConfig configs[64];
     EGLint found = 0;

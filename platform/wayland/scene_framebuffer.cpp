@@ -42,6 +42,13 @@ void drawIntoSceneFramebuffer() {
     glViewport(0, 0, pictureWidth, pictureHeight);
 }
 
+void drawIntoWindow(int width, int height) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+    glViewport(0, 0, width, height);
+}
+
 void copySceneTo(const PixelRect& from, int width, int height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

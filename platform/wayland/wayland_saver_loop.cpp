@@ -8,6 +8,7 @@
 #include "platform/wayland/seat_input.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_display.h"
+#include "saver/host/diagnostics.h"
 #include "saver/host/frame_pipeline.h"
 #include "saver/host/host_events.h"
 
@@ -18,7 +19,8 @@ namespace {
 
 bool closeRequested = false;
 uint64_t framesDrawn = 0;
-VirtualScreen layout; // the one the picture is drawn for
+uint64_t pictureFrame = 0; // the frame the scene framebuffer holds
+VirtualScreen layout;      // the one the picture is drawn for
 OutputSurface* primary = nullptr;
 
 void onFrameDone(void* data, wl_callback* callback, uint32_t) {
@@ -39,11 +41,8 @@ void followOutputs() {
         return; // no output: the picture keeps its size until one comes
     }
     if (now.width != layout.width || now.height != layout.height) {
-        sizeSceneFramebuffer(now.width, now.height);
         hostGlWindowSized(now.width, now.height);
-        for (OutputSurface* o : outputs) {
-            o->shownFrame = 0; // the old picture is gone
-        }
+        pictureFrame = 0; // the old picture is gone
     }
     layout = now;
     sizeScreenInfoFor(now, primary->place());
@@ -61,8 +60,7 @@ void followOutputs() {
     }
 }
 
-void drawSceneFrame() {
-    drawIntoSceneFramebuffer();
+void paint() {
     hostPaint();
     ++framesDrawn;
     if (connectionLogEndedThisFrame()) {
@@ -70,15 +68,50 @@ void drawSceneFrame() {
     }
 }
 
-void present(OutputSurface& o) {
-    drawIntoEglWindow(o.egl);
+void askForFrame(OutputSurface& o) {
     o.frameCallback = wl_surface_frame(o.surface);
     wl_callback_add_listener(o.frameCallback, &frameListener, &o);
-    copySceneTo(pictureRect(layout, o.place()), o.egl.width, o.egl.height);
+}
+
+void swap(OutputSurface& o) {
     if (!swapEglWindow(o.egl)) {
         compositorLost();
     }
     o.shownFrame = framesDrawn;
+}
+
+// Whether the primary output alone shows the whole picture, at its own pixels: then the frame is
+// drawn straight into its window.
+bool drawnStraightIntoPrimary() {
+    int shown = 0;
+    for (const OutputSurface* o : outputSurfaces()) {
+        shown += o->shown() ? 1 : 0;
+    }
+    return shown == 1 && primary->egl.width == layout.width && primary->egl.height == layout.height;
+}
+
+void drawNextFrame() {
+    if (drawnStraightIntoPrimary()) {
+        drawIntoEglWindow(primary->egl);
+        drawIntoWindow(layout.width, layout.height);
+        askForFrame(*primary);
+        paint();
+        swap(*primary);
+        deleteSceneFramebuffer(); // until outputs are spanned again
+        pictureFrame = 0;
+        return;
+    }
+    checkApi(sizeSceneFramebuffer(layout.width, layout.height), "glCheckFramebufferStatus");
+    drawIntoSceneFramebuffer();
+    paint();
+    pictureFrame = framesDrawn;
+}
+
+void present(OutputSurface& o) {
+    drawIntoEglWindow(o.egl);
+    askForFrame(o);
+    copySceneTo(pictureRect(layout, o.place()), o.egl.width, o.egl.height);
+    swap(o);
 }
 
 bool canPresent(const OutputSurface& o) {
@@ -130,10 +163,10 @@ void runWaylandSaverLoop() {
         // The primary output's callbacks are the frame clock; the others show the latest
         // picture at their own pace.
         if (primary != nullptr && canPresent(*primary) && nextDrivenFrame()) {
-            drawSceneFrame();
+            drawNextFrame();
         }
         for (OutputSurface* o : outputSurfaces()) {
-            if (canPresent(*o) && o->shownFrame < framesDrawn) {
+            if (canPresent(*o) && o->shownFrame < pictureFrame) {
                 present(*o);
             }
         }
