@@ -5,6 +5,7 @@
 
 #include "tests/wayland/picture_match.h"
 #include "tests/wayland/sway_session.h"
+#include "tests/x11/swap_counter.h"
 #include "tests/x11/xscreensaver_user.h"
 
 #include <algorithm>
@@ -200,6 +201,31 @@ TEST_F(WaylandLayouts, MixedScalesShowOnePictureAtTheDensestOutputsPixels) {
     EXPECT_LE(monitor.largestStep, 2);
     EXPECT_GT(litBetween(halved, 0, 320), 50);
     EXPECT_TRUE(saver.running()) << sway.log("kestrova");
+}
+
+// Frames counted at the buffer swap, of both outputs together. The primary output at 30 Hz drives
+// the frames; the other, at 60 Hz, shows each new picture once: about 30 + 30 swaps a second. A
+// second output that swapped at its own rate whatever it had to show would make it 90, a frame
+// clock driven by the faster output 120.
+TEST_F(WaylandLayouts, OutputsOfDifferentRefreshRatesShowEachFrameOnceAtThePrimarysPace) {
+    ASSERT_EQ(sway.swaymsg({"output", "HEADLESS-1", "mode", "320x240@30Hz"}), 0);
+    ASSERT_EQ(sway.swaymsg({"create_output"}), 0);
+    ASSERT_EQ(
+        sway.swaymsg({"output", "HEADLESS-2", "mode", "320x240@60Hz", "position", "320", "0"}), 0);
+    const std::string counter = sway.folder() + "/home/swaps";
+    ChildProcess saver;
+    ASSERT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"},
+                           {"LD_PRELOAD=" SWAP_COUNTER_LIBRARY, "SWAP_COUNTER_FILE=" + counter},
+                           "kestrova"));
+    SwapCount from;
+    SwapCount to;
+    ASSERT_TRUE(eventually([&] { return (from = readSwapCount(counter)).swaps >= 20; }, 30000))
+        << sway.log("kestrova");
+    ASSERT_TRUE(
+        eventually([&] { return (to = readSwapCount(counter)).swaps >= from.swaps + 120; }, 30000))
+        << sway.log("kestrova");
+    EXPECT_LE(swapRate(from, to), 60 * 1.08);
+    EXPECT_GE(swapRate(from, to), 10.0) << "the frames stopped";
 }
 
 // Refused command lines, as a person might type them: each is refused with status 255 and leaves
