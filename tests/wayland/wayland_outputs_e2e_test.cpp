@@ -5,6 +5,7 @@
 
 #include "tests/wayland/picture_match.h"
 #include "tests/wayland/sway_session.h"
+#include "tests/x11/channel_label.h"
 #include "tests/x11/swap_counter.h"
 #include "tests/x11/xscreensaver_user.h"
 
@@ -226,6 +227,41 @@ TEST_F(WaylandLayouts, OutputsOfDifferentRefreshRatesShowEachFrameOnceAtThePrima
         << sway.log("kestrova");
     EXPECT_LE(swapRate(from, to), 60 * 1.08);
     EXPECT_GE(swapRate(from, to), 10.0) << "the frames stopped";
+}
+
+// The channel label of the connection log, read off an output of 640 x 480 pixels at scale 1 and
+// at scale 2, as the X11 test reads it at 96 and 192 DPI: at scale 2 each of its pixels is a
+// 2 x 2 square of the label at scale 1.
+TEST(WaylandTextScale, AtScaleTwoTheTextIsTwiceAsLargeAtFullResolution) {
+    std::vector<LabelCrop> labels;
+    for (const char* scale : {"1", "2"}) {
+        SCOPED_TRACE(scale);
+        SwaySession sway{SwayOptions{.width = 640, .height = 480}};
+        ASSERT_TRUE(sway.ready()) << readWholeFile(sway.folder() + "/sway.log");
+        sway.writeSettings(""); // the connection log over a black scene
+        ASSERT_EQ(sway.swaymsg({"output", "HEADLESS-1", "scale", scale}), 0);
+        ChildProcess saver;
+        ASSERT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"},
+                               {zoneAwayFromQuarterHours()}, "kestrova"));
+        LabelCrop label;
+        EXPECT_TRUE(eventually(
+            [&] {
+                const Capture shown = sway.capture("HEADLESS-1");
+                if (shown.width != 640 || shown.height != 480 || !covered(shown)) {
+                    return false;
+                }
+                label = channelLabel(shown.width, shown.height,
+                                     [&](int column, int row) { return shown.at(column, row); });
+                return label.width > 0;
+            },
+            15000))
+            << sway.log("kestrova");
+        labels.push_back(label);
+    }
+    ASSERT_GT(labels[0].width, 0);
+    EXPECT_EQ(labels[1].width, 2 * labels[0].width);
+    EXPECT_EQ(labels[1].height, 2 * labels[0].height);
+    EXPECT_LT(pixelsNotDoubled(labels[1], labels[0]) * 50, labels[1].width * labels[1].height);
 }
 
 // Refused command lines, as a person might type them: each is refused with status 255 and leaves
