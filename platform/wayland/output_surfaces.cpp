@@ -59,6 +59,7 @@ void destroySurface(OutputSurface& o) {
     o.hasKeyboard = false;
     o.placeShown = OutputPlace{};
     o.preferred120 = 0;
+    o.entered = false;
     o.shownFrame = 0;
 }
 
@@ -76,9 +77,19 @@ void onPreferredScale(void* data, wp_fractional_scale_v1*, uint32_t scale) {
 
 const wp_fractional_scale_v1_listener fractionalScaleListener = {onPreferredScale};
 
+void onEnter(void* data, wl_surface*, wl_output* output) {
+    auto& o = *static_cast<OutputSurface*>(data);
+    o.entered = o.entered || output == o.output;
+}
+
+void onLeave(void*, wl_surface*, wl_output*) {}
+
+const wl_surface_listener surfaceListener = {onEnter, onLeave};
+
 void makeSurface(OutputSurface& o) {
     o.closed = false;
     o.surface = wl_compositor_create_surface(wayland.compositor);
+    wl_surface_add_listener(o.surface, &surfaceListener, &o);
     const bool overlay = surfaceLayer == SurfaceLayer::Overlay;
     o.layerSurface = zwlr_layer_shell_v1_get_layer_surface(
         wayland.layerShell, o.surface, o.output,

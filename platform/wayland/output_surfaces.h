@@ -27,6 +27,7 @@ struct OutputSurface {
     int y = 0;
     int wholeScale = 1;     // wl_output's
     int preferred120 = 0;   // the fractional scale, in 120ths; 0: none said
+    bool entered = false;   // the surface is on its output: the fractional scale is the output's
     OutputPlace placeShown; // the size and scale last committed for its buffers
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layerSurface = nullptr;
@@ -42,8 +43,9 @@ struct OutputSurface {
     wl_callback* frameCallback = nullptr;
     uint64_t shownFrame = 0; // the last frame copied to it; 0: none yet
 
-    // Pixels per logical pixel.
-    double scale() const { return preferred120 > 0 ? preferred120 / 120.0 : wholeScale; }
+    // Pixels per logical pixel. KWin prefers 1 for a surface that is on no output yet: until it
+    // is, the output's whole-number scale (its fractional scale rounded up) is the better guess.
+    double scale() const { return preferred120 > 0 && entered ? preferred120 / 120.0 : wholeScale; }
     OutputPlace place() const;
     bool shown() const { return surface != nullptr && configured && width > 0 && height > 0; }
 };
