@@ -204,6 +204,20 @@ TEST_F(WaylandLayouts, MixedScalesShowOnePictureAtTheDensestOutputsPixels) {
     EXPECT_TRUE(saver.running()) << sway.log("kestrova");
 }
 
+// The pointer set over the second output (x 480 of 640) before the start: its moves there end
+// the saver as over the first (after the first second, more than 4 px).
+TEST_F(WaylandLayouts, PointerMovesOverTheSecondOutputEndIt) {
+    ASSERT_EQ(sway.swaymsg({"create_output"}), 0);
+    ASSERT_EQ(sway.swaymsg({"output", "HEADLESS-2", "mode", "320x240", "position", "320", "0"}), 0);
+    ASSERT_EQ(sway.swaymsg({"seat", "seat0", "cursor", "set", "480", "120"}), 0);
+    ChildProcess saver;
+    ASSERT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"}, {}, "kestrova"));
+    ASSERT_TRUE(eventually([&] { return litBetween(sway.capture(""), 320, 640) > 50; }, 15000))
+        << sway.log("kestrova");
+    EXPECT_EQ(sway.run({KESTROVA_TEST_POINTER, "-s", "1100", "move", "move", "move"}), 0);
+    EXPECT_EQ(saver.waitExit(10000), 0) << sway.log("kestrova");
+}
+
 // Frames counted at the buffer swap, of both outputs together. The primary output at 30 Hz drives
 // the frames; the other, at 60 Hz, shows each new picture once: about 30 + 30 swaps a second. A
 // second output that swapped at its own rate whatever it had to show would make it 90, a frame
