@@ -19,6 +19,13 @@ bool named(const char* variable) {
 
 } // namespace
 
+const char kHostSwitchesClash[] =
+    "kestrova: --wallpaper is drawn on Wayland only and cannot go with --x11\n";
+
+bool hostSwitchesClash(const HostSwitches& switches) {
+    return switches.wallpaper && switches.x11;
+}
+
 bool asksForUsage(const std::vector<const char*>& args) {
     for (const char* arg : args) {
         if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {

@@ -14,6 +14,11 @@ struct HostSwitches {
     bool any() const { return x11 || wayland || wallpaper; }
 };
 
+// --wallpaper with --x11: a wallpaper is drawn on Wayland only, so the two are refused together
+// (handing a wallpaper to X11 would hand it straight back).
+bool hostSwitchesClash(const HostSwitches& switches);
+extern const char kHostSwitchesClash[];
+
 // Whether the command line asks for the usage text (-h, --help).
 bool asksForUsage(const std::vector<const char*>& args);
 

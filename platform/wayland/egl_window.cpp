@@ -10,14 +10,17 @@ namespace {
 EGLDisplay eglDisplay = EGL_NO_DISPLAY;
 EGLConfig eglConfig = nullptr;
 EGLContext eglContext = EGL_NO_CONTEXT;
-EGLSurface eglSurface = EGL_NO_SURFACE;
-wl_egl_window* window = nullptr;
-wl_surface* drawn = nullptr;
 
 // A failed call's name, or nullptr, turned into the saver's fatal API error.
 void check(const char* failedCall) {
     if (failedCall != nullptr) {
         apiCallFailed(failedCall);
+    }
+}
+
+void makeCurrent(EGLSurface surface) {
+    if (!eglMakeCurrent(eglDisplay, surface, surface, eglContext)) {
+        check(eglCallFailed("eglMakeCurrent"));
     }
 }
 
@@ -30,7 +33,8 @@ void createEglContext(wl_display* display) {
     }
     check(initialiseDesktopGl(eglDisplay));
     // As the offscreen renderer's framebuffer: 8 bits a colour and a 24-bit depth buffer (with
-    // less depth the scene's sprites would meet at other pixels).
+    // less depth the scene's sprites would meet at other pixels). A lone output's window is drawn
+    // into directly.
     const EGLint wanted[] = {EGL_SURFACE_TYPE,
                              EGL_WINDOW_BIT,
                              EGL_RENDERABLE_TYPE,
@@ -50,7 +54,7 @@ void createEglContext(wl_display* display) {
         check(eglCallFailed("eglChooseConfig"));
     }
     // An opaque buffer: with alpha the compositor would blend what the scene leaves transparent
-    // with the desktop beneath, and the pixels would not be the X11 host's.
+    // with the desktop beneath.
     eglConfig = configs[0];
     for (EGLint i = 0; i < found; ++i) {
         EGLint alpha = 0;
@@ -60,46 +64,50 @@ void createEglContext(wl_display* display) {
         }
     }
     check(createDesktopGlContext(eglDisplay, eglConfig, eglContext));
+    makeCurrent(EGL_NO_SURFACE);
 }
 
-void drawInto(wl_surface* surface, int width, int height) {
-    if (surface == drawn) {
-        wl_egl_window_resize(window, width, height, 0, 0);
+void sizeEglWindow(EglWindow& window, wl_surface* surface, int width, int height) {
+    if (window.window != nullptr) {
+        if (width != window.width || height != window.height) {
+            wl_egl_window_resize(window.window, width, height, 0, 0);
+        }
+    } else {
+        window.window = wl_egl_window_create(surface, width, height);
+        checkApi(window.window, "wl_egl_window_create");
+        window.surface =
+            eglCreatePlatformWindowSurface(eglDisplay, eglConfig, window.window, nullptr);
+        if (window.surface == EGL_NO_SURFACE) {
+            check(eglCallFailed("eglCreatePlatformWindowSurface"));
+        }
+        makeCurrent(window.surface);
+        // Frames are paced by the compositor's frame callbacks, so the swap never waits itself.
+        eglSwapInterval(eglDisplay, 0);
+    }
+    window.width = width;
+    window.height = height;
+}
+
+void drawIntoEglWindow(const EglWindow& window) {
+    if (eglGetCurrentSurface(EGL_DRAW) != window.surface) {
+        makeCurrent(window.surface);
+    }
+}
+
+bool swapEglWindow(const EglWindow& window) {
+    return eglSwapBuffers(eglDisplay, window.surface) == EGL_TRUE;
+}
+
+void destroyEglWindow(EglWindow& window) {
+    if (window.window == nullptr) {
         return;
     }
-    stopDrawing();
-    window = wl_egl_window_create(surface, width, height);
-    checkApi(window, "wl_egl_window_create");
-    eglSurface = eglCreatePlatformWindowSurface(eglDisplay, eglConfig, window, nullptr);
-    if (eglSurface == EGL_NO_SURFACE) {
-        check(eglCallFailed("eglCreatePlatformWindowSurface"));
+    if (eglGetCurrentSurface(EGL_DRAW) == window.surface) {
+        makeCurrent(EGL_NO_SURFACE);
     }
-    if (!eglMakeCurrent(eglDisplay, eglSurface, eglSurface, eglContext)) {
-        check(eglCallFailed("eglMakeCurrent"));
-    }
-    // Frames are paced by the compositor's frame callbacks, so the swap never waits itself.
-    eglSwapInterval(eglDisplay, 0);
-    drawn = surface;
-}
-
-void stopDrawing() {
-    if (drawn == nullptr) {
-        return;
-    }
-    eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, eglContext);
-    eglDestroySurface(eglDisplay, eglSurface);
-    wl_egl_window_destroy(window);
-    eglSurface = EGL_NO_SURFACE;
-    window = nullptr;
-    drawn = nullptr;
-}
-
-wl_surface* drawnSurface() {
-    return drawn;
-}
-
-bool swapEglBuffers() {
-    return eglSwapBuffers(eglDisplay, eglSurface) == EGL_TRUE;
+    eglDestroySurface(eglDisplay, window.surface);
+    wl_egl_window_destroy(window.window);
+    window = EglWindow{};
 }
 
 bool eglContextCurrent() {
@@ -110,7 +118,6 @@ void releaseEglContext() {
     if (eglDisplay == EGL_NO_DISPLAY) {
         return;
     }
-    stopDrawing();
     eglMakeCurrent(eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (eglContext != EGL_NO_CONTEXT) {
         eglDestroyContext(eglDisplay, eglContext);

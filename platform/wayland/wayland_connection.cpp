@@ -2,6 +2,10 @@
 
 #include "platform/wayland/layer_shell.h"
 
+#include "fractional-scale-v1-client-protocol.h"
+#include "viewporter-client-protocol.h"
+#include "xdg-output-unstable-v1-client-protocol.h"
+
 #include <algorithm>
 #include <cstring>
 #include <unistd.h>
@@ -29,6 +33,15 @@ void onGlobal(void*, wl_registry* registry, uint32_t name, const char* interface
     } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
         wayland.layerShell =
             bind<zwlr_layer_shell_v1>(registry, name, zwlr_layer_shell_v1_interface, version, 3);
+    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+        wayland.xdgOutputManager = bind<zxdg_output_manager_v1>(
+            registry, name, zxdg_output_manager_v1_interface, version, 3);
+    } else if (std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) == 0) {
+        wayland.fractionalScaler = bind<wp_fractional_scale_manager_v1>(
+            registry, name, wp_fractional_scale_manager_v1_interface, version, 1);
+    } else if (std::strcmp(interface, wp_viewporter_interface.name) == 0) {
+        wayland.viewporter =
+            bind<wp_viewporter>(registry, name, wp_viewporter_interface, version, 1);
     } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && seatWanted &&
                wayland.seat == nullptr) {
         wayland.seat = bind<wl_seat>(registry, name, wl_seat_interface, version, 5);

@@ -1,5 +1,6 @@
 // The saver's one connection to the Wayland compositor and the globals it uses: the compositor,
-// shared memory, the layer shell, the seat and the outputs, which may come and go while it runs.
+// shared memory, the layer shell, the seat and the outputs, which may come and go while it runs,
+// and where offered the outputs' layout (xdg-output) and fractional scales with viewports.
 #pragma once
 
 #include <wayland-client.h>
@@ -7,6 +8,9 @@
 #include <cstdint>
 
 struct zwlr_layer_shell_v1;
+struct zxdg_output_manager_v1;
+struct wp_fractional_scale_manager_v1;
+struct wp_viewporter;
 
 struct WaylandGlobals {
     wl_display* display = nullptr;
@@ -15,6 +19,9 @@ struct WaylandGlobals {
     wl_shm* shm = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
     wl_seat* seat = nullptr;
+    zxdg_output_manager_v1* xdgOutputManager = nullptr;         // null: not offered
+    wp_fractional_scale_manager_v1* fractionalScaler = nullptr; // null: not offered
+    wp_viewporter* viewporter = nullptr;                        // null: not offered
 };
 
 extern WaylandGlobals wayland;

@@ -10,10 +10,13 @@
 #include "platform/wayland/driven_frames.h"
 #include "platform/wayland/egl_window.h"
 #include "platform/wayland/output_surfaces.h"
+#include "platform/wayland/scene_framebuffer.h"
 #include "platform/wayland/seat_input.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_display.h"
 #include "platform/wayland/wayland_saver_loop.h"
 #include "saver/host/command_line.h"
+#include "saver/host/diagnostics.h"
 #include "saver/host/host_events.h"
 #include "saver/host/run_switches.h"
 #include "saver/host/saver_window.h"
@@ -39,12 +42,25 @@ constexpr char kUsage[] =
     "                    as for kestrova, for this run only\n"
     "  -h, --help        this text\n";
 
+constexpr int kRefusedStatus = 255; // as kestrova's
+
 constexpr char kRunningSaverLock[] = "Tavrenith Kestrova Wayland Saver";
 
-// The settings load, and write back what they read, before main: the usage text leaves the
-// settings files as they are (the C library gives this constructor the command line).
-__attribute__((constructor(101))) void leaveSettingsAloneForUsage(int argc, char** argv, char**) {
-    if (argc >= 1 && argv != nullptr && asksForUsage(withoutRunSwitches(argc - 1, argv + 1))) {
+// The settings load, and write back what they read, before main: the usage text and a refused
+// command line leave the settings files as they are (the C library gives this constructor the
+// command line).
+__attribute__((constructor(101))) void leaveSettingsAloneUnlessRun(int argc, char** argv, char**) {
+    if (argc < 1 || argv == nullptr) {
+        return;
+    }
+    std::vector<const char*> args = withoutRunSwitches(argc - 1, argv + 1);
+    const HostSwitches host = takeHostSwitches(args);
+    const SaverMode mode =
+        host.wallpaper
+            ? SaverMode::FullScreen
+            : parseSaverCommand(static_cast<int>(args.size()), args.data(), nullptr).mode;
+    if (asksForUsage(args) || hostSwitchesClash(host) || mode == SaverMode::Password ||
+        mode == SaverMode::Invalid) {
         leaveSettingsFilesAlone();
     }
 }
@@ -53,47 +69,41 @@ int handBackToX11(char** argv) {
     return runBesideProgram("kestrova", "the X11 host", argv, "--x11");
 }
 
-void readWaylandDisplay() {
-    const SceneSurface scene = sceneSurface();
-    screenInfo.clientWidth = screenInfo.screenWidth = scene.width;
-    screenInfo.clientHeight = screenInfo.screenHeight = scene.height;
-    screenInfo.colourBits = 24;
-    // The surface is drawn at the output's logical size; a scaled output scales it up as a whole.
-    screenInfo.textScale = textScaleSwitch > 0 ? textScaleSwitch : 1;
-}
-
+// The scene is drawn offscreen at the virtual screen's size; the outputs' windows come with the
+// first frames.
 void createWaylandGlWindow() {
-    const SceneSurface scene = sceneSurface();
     createEglContext(wayland.display);
-    drawInto(scene.surface, scene.width, scene.height);
+    checkApi(sizeSceneFramebuffer(screenInfo.clientWidth, screenInfo.clientHeight),
+             "glCheckFramebufferStatus");
+    drawIntoSceneFramebuffer();
     hostGlWindowCreated(!currentContextIsSoftware());
-    hostGlWindowSized(scene.width, scene.height);
+    hostGlWindowSized(screenInfo.clientWidth, screenInfo.clientHeight);
 }
 
 void tearDown() {
     // Scene objects and font lists need their context; without one the GL start-up never ran.
     if (eglContextCurrent()) {
         hostGlWindowDestroying();
+        deleteSceneFramebuffer();
     }
+    destroyOutputSurfaces();
     releaseEglContext();
     hostGlContextReleased();
     releaseSeat();
-    destroyOutputSurfaces();
     wl_display_flush(wayland.display);
     disconnectFromCompositor();
 }
 
-// Until the compositor has given the scene's surface its size (or a stop signal came).
-bool waitForSceneSurface() {
-    while (sceneSurface().surface == nullptr) {
-        if (wl_display_dispatch(wayland.display) < 0) {
-            compositorLost();
-        }
+// Until the compositor has configured the outputs' surfaces, however long no output is there
+// (or a stop signal came).
+bool waitForOutputs() {
+    while (!outputsConfigured()) {
         if (stopSignalArrived()) {
             return false;
         }
+        waitForWaylandEvents();
     }
-    return true;
+    return !stopSignalArrived();
 }
 
 int runSaver(const HostSwitches& host, char** argv) {
@@ -125,9 +135,8 @@ int runSaver(const HostSwitches& host, char** argv) {
         disconnectFromCompositor();
         return 0;
     }
-    startOutputSurfaces(host.wallpaper ? SurfaceLayer::Background : SurfaceLayer::Overlay,
-                        sceneSurfaceGoing);
-    if (!waitForSceneSurface()) {
+    startOutputSurfaces(host.wallpaper ? SurfaceLayer::Background : SurfaceLayer::Overlay);
+    if (!waitForOutputs()) {
         tearDown();
         endByStopSignal();
         return 0;
@@ -158,6 +167,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     const HostSwitches host = takeHostSwitches(args);
+    if (hostSwitchesClash(host)) {
+        std::fputs(kHostSwitchesClash, stderr);
+        return kRefusedStatus;
+    }
     if (host.x11) {
         return handBackToX11(argv);
     }

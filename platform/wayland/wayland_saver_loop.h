@@ -1,6 +1,7 @@
-// The saver's frame loop on Wayland: a frame whenever the compositor asks for one with a frame
-// callback (none while the output is off or the surface hidden), the compositor's events in
-// between turned into host events, until something asks the saver to close.
+// The saver's frame loop on Wayland: the scene is drawn once a frame into the virtual screen's
+// picture, when the primary output's frame callback asks for one (none while it is off or hidden),
+// and each output shows its rectangle of the latest picture when its own callback has come. The
+// compositor's events in between turn into host events, until something asks the saver to close.
 #pragma once
 
 // Runs until a close request or a stop signal. A lost compositor ends the process.
@@ -9,5 +10,5 @@ void runWaylandSaverLoop();
 // Asks the loop to end after the current frame (platformRequestClose).
 void requestWaylandSaverClose();
 
-// Before the scene's surface is destroyed: stops drawing into it.
-void sceneSurfaceGoing();
+// Sleeps until the compositor or a stop signal has something to say, then takes the events.
+void waitForWaylandEvents();

@@ -82,7 +82,8 @@ __attribute__((constructor(101))) void leaveSettingsAloneUnlessRun(int argc, cha
     std::vector<const char*> args = withoutRunSwitches(argc - 1, argv + 1);
     const HostSwitches host = takeHostSwitches(args);
     const SaverMode mode = host.wallpaper ? SaverMode::FullScreen : requestedMode(args);
-    if (asksForUsage(args) || mode == SaverMode::Password || mode == SaverMode::Invalid) {
+    if (asksForUsage(args) || hostSwitchesClash(host) || mode == SaverMode::Password ||
+        mode == SaverMode::Invalid) {
         leaveSettingsFilesAlone();
     }
 }
@@ -179,6 +180,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     const HostSwitches host = takeHostSwitches(args);
+    if (hostSwitchesClash(host)) {
+        std::fputs(kHostSwitchesClash, stderr);
+        return kRefusedStatus;
+    }
     const SaverCommand command = host.wallpaper
                                      ? SaverCommand{SaverMode::FullScreen}
                                      : parseSaverCommand(static_cast<int>(args.size()), args.data(),

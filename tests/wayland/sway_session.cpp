@@ -101,7 +101,8 @@ SwaySession::SwaySession(const SwayOptions& options) : options_(options) {
     const std::vector<std::string> environment = {"WLR_BACKENDS=headless",
                                                   "WLR_RENDERER=pixman",
                                                   "WLR_LIBINPUT_NO_DEVICES=1",
-                                                  "WLR_HEADLESS_OUTPUTS=1",
+                                                  "WLR_HEADLESS_OUTPUTS=" +
+                                                      std::to_string(options_.outputs),
                                                   "XDG_RUNTIME_DIR=" + runtimeDir_,
                                                   "HOME=" + home_,
                                                   "XDG_CONFIG_HOME=" + home_ + "/config",
@@ -141,7 +142,8 @@ bool SwaySession::waitForSockets() {
                         [this] {
                             std::string outputs;
                             return swaymsg({"-t", "get_outputs"}, &outputs) == 0 &&
-                                   outputs.find("HEADLESS-1") != std::string::npos;
+                                   (options_.outputs == 0 ||
+                                    outputs.find("HEADLESS-1") != std::string::npos);
                         },
                         10000);
 }

@@ -19,6 +19,8 @@ struct SwayOptions {
     // show sway's own clear colour.
     bool swaybg = true;
     bool xwayland = false;
+    // Headless outputs at the start: 0 starts with none (swaymsg create_output adds them).
+    int outputs = 1;
 };
 
 // A PNG read into 0xRRGGBB pixels, row by row; empty when it cannot be read.

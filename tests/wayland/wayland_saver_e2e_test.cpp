@@ -3,6 +3,7 @@
 // session can have. Captures are what the outputs show.
 #include <gtest/gtest.h> // before Xlib's macros
 
+#include "tests/wayland/picture_match.h"
 #include "tests/wayland/sway_session.h"
 #include "tests/x11/swap_counter.h"
 #include "tests/x11/xscreensaver_user.h"
@@ -89,18 +90,19 @@ TEST_F(WaylandSaver, PointerTravelOrAButtonEndsItOnceTheFirstSecondIsOver) {
 }
 
 TEST_F(WaylandSaver,
-       AnOutputAddedWhileItRunsIsCoveredASecondSaverLeavesItBeAndF5WritesAScreenshot) {
+       AnOutputAddedWhileItRunsShowsThePictureASecondSaverLeavesItBeAndF5WritesAScreenshot) {
     sway.writeSettings(kSceneAtOnce);
     ChildProcess saver;
     startCovering(saver, {"/s"});
     ASSERT_EQ(sway.swaymsg({"create_output"}), 0);
-    // The second output is black: the one scene stays on the first.
+    // The second output shows its part of the one picture, as the first does.
     EXPECT_TRUE(eventually(
         [&] {
             const Capture second = sway.capture("HEADLESS-2");
-            return covered(second) && second.count(kBlack) == static_cast<int>(second.rgb.size());
+            return covered(second) && lit(second) > 0;
         },
-        10000));
+        10000))
+        << sway.log("kestrova");
     EXPECT_GT(lit(sway.capture("HEADLESS-1")), 0);
     ASSERT_TRUE(saver.running()) << "the new output took nothing from the saver";
     // An idle tool's next timeout starts no second saver over the first.
@@ -237,29 +239,6 @@ TEST_F(WaylandSaverBesideXwayland, TheX11SwitchHandsOverToTheX11HostWithoutComin
     }
 }
 
-struct Difference {
-    int pixels = 0;
-    int largestStep = 0; // in any one channel
-};
-
-Difference compare(const Capture& shown, const Capture& expected) {
-    Difference difference;
-    if (shown.rgb.size() != expected.rgb.size()) {
-        return {static_cast<int>(expected.rgb.size()), 255};
-    }
-    for (size_t i = 0; i < shown.rgb.size(); ++i) {
-        int step = 0;
-        for (const int shift : {0, 8, 16}) {
-            const int a = static_cast<int>(shown.rgb[i] >> shift & 0xff);
-            const int b = static_cast<int>(expected.rgb[i] >> shift & 0xff);
-            step = std::max(step, std::abs(a - b));
-        }
-        difference.pixels += step > 0 ? 1 : 0;
-        difference.largestStep = std::max(difference.largestStep, step);
-    }
-    return difference;
-}
-
 // The same frame as kestrova-render draws at the same size and seed: driven time from zero (which
 // seeds the saver with 0) and the same frame durations, with the cloud picture waited for.
 class WaylandPixels : public ::testing::Test {
@@ -271,36 +250,18 @@ class WaylandPixels : public ::testing::Test {
 };
 
 TEST_F(WaylandPixels, ItsDrivenFramesAreTheOffscreenRenderersAtTheSameSizeAndSeed) {
-    // Well past the starts that show hardware notes, so that both runs draw the same text.
-    const std::string settings = std::string(kSceneAtOnce) + "\"UCS\"=dword:00000064\n";
-    sway.writeSettings(settings);
-    const std::string config = sway.folder() + "/render-config";
-    std::filesystem::create_directories(config + "/Tavrenith");
-    std::ofstream(config + "/Tavrenith/Kestrova.reg")
-        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
-        << settings;
-    const std::string frames = sway.folder() + "/frames";
-    ChildProcess render;
-    ASSERT_TRUE(render.start({KESTROVA_RENDER, "--size", "320x240", "--frames", "30", "--every",
-                              "30", "--frame-seconds", "0.04", "--seed", "0", "--out", frames},
-                             {"XDG_CONFIG_HOME=" + config}, sway.folder() + "/render.err",
-                             sway.folder() + "/render.out"));
-    ASSERT_EQ(render.waitExit(60000), 0) << readWholeFile(sway.folder() + "/render.err");
-    const Capture expected = readPng(frames + "/frame_00030.png");
-    ASSERT_EQ(expected.rgb.size(), 320u * 240u);
+    sway.writeSettings(kSameTextSettings);
+    const Capture expected = renderedFrame(sway.folder(), 320, 240, 30);
+    ASSERT_EQ(expected.rgb.size(), 320u * 240u) << readWholeFile(sway.folder() + "/render.err");
 
     ChildProcess saver;
     ASSERT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"},
                            {"KESTROVA_TEST_FRAMES=30:40"}, "kestrova"));
-    // The same frame up to rounding: llvmpipe's window buffer and the renderer's framebuffer
-    // object round a few blends apart, and the compositor's copy to the output rounds again, so
-    // some pixels are one step off in a channel. A frame before or after, or another seed, is off
-    // by far more.
     Difference difference;
     EXPECT_TRUE(eventually(
         [&] {
             difference = compare(sway.capture("HEADLESS-1"), expected);
-            return difference.largestStep <= 1 && difference.pixels * 50 < 320 * 240;
+            return sameFrame(difference, expected);
         },
         30000))
         << difference.pixels << " pixels differ, by up to " << difference.largestStep;

@@ -1,6 +1,8 @@
 #include "tests/x11/channel_label.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -57,4 +59,13 @@ int pixelsNotDoubled(const LabelCrop& scaled, const LabelCrop& original) {
         }
     }
     return differing;
+}
+
+std::string zoneAwayFromQuarterHours() {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* utc = std::gmtime(&now);
+    const int ahead = ((7 - (utc != nullptr ? utc->tm_min : 0) % 15) + 15) % 15;
+    char zone[32];
+    std::snprintf(zone, sizeof zone, "TZ=XST-0:%02d", ahead); // local = UTC + ahead minutes
+    return zone;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 struct LabelCrop {
@@ -23,3 +24,8 @@ uint64_t checksum(const LabelCrop& crop);
 // Pixels of `scaled` that are not the pixel of `original` under them when each pixel of
 // `original` is made a 2 x 2 square; -1 when `scaled` is not twice as wide and tall.
 int pixelsNotDoubled(const LabelCrop& scaled, const LabelCrop& original);
+
+// The labels move to the top line in minutes 0, 15, 30 and 45 of the local time: a saver run in
+// this time zone ("TZ=..."), a few minutes off UTC, is 7 minutes past a quarter now, so that the
+// channel label stands on the bottom line for the next seven minutes.
+std::string zoneAwayFromQuarterHours();

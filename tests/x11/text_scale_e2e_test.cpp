@@ -27,18 +27,6 @@ constexpr int kUnscaledLabelTop = 457;
 constexpr int kUnscaledLabelWidth = 167;
 constexpr int kUnscaledLabelHeight = 10; // capitals, and the rows the font picture blurs into
 constexpr uint64_t kUnscaledLabelChecksum = 0x37d8b3519de1d2a7ULL;
-// The labels move to the top line in minutes 0, 15, 30 and 45 of the local time: the saver runs
-// in a time zone a few minutes off UTC in which the minute is 7 past a quarter now, so that the
-// channel label stands on the bottom line for the next seven minutes.
-std::string zoneAwayFromQuarterHours() {
-    const std::time_t now = std::time(nullptr);
-    const std::tm* utc = std::gmtime(&now);
-    const int ahead = ((7 - (utc != nullptr ? utc->tm_min : 0) % 15) + 15) % 15;
-    char zone[32];
-    std::snprintf(zone, sizeof zone, "TZ=XST-0:%02d", ahead); // local = UTC + ahead minutes
-    return zone;
-}
-
 class TextScaleOnX : public ::testing::Test {
   protected:
     void SetUp() override {
