@@ -9,6 +9,7 @@ namespace {
 constexpr char kService[] = "org.gnome.Mutter.RemoteDesktop";
 constexpr char kSessionInterface[] = "org.gnome.Mutter.RemoteDesktop.Session";
 constexpr int kCallMilliseconds = 10000;
+constexpr unsigned kLeftShift = 42;
 
 std::string takeMessage(GError* error) {
     std::string message = error != nullptr ? error->message : "unknown error";
@@ -41,7 +42,10 @@ RemoteDesktopInput::RemoteDesktopInput(const std::string& busAddress) {
     const std::string session = path;
     g_variant_unref(made);
     session_ = session;
-    if (!call("Start", "()")) {
+    // Mutter drops the first key of a new virtual keyboard, whichever window has the focus (a
+    // plain X window such as xev loses it too): a shift press makes the keyboard live, as a real
+    // one is by the time a screen saver comes.
+    if (!call("Start", "()") || !pressKey(kLeftShift)) {
         session_.clear();
     }
 }
