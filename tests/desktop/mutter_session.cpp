@@ -8,6 +8,7 @@
 #include <fstream>
 #include <regex>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,4 +111,28 @@ MutterSession::environment(const std::vector<std::string>& overrides) const {
 
 std::string MutterSession::log() const {
     return readWholeFile(folder_ + "/mutter.log") + readWholeFile(folder_ + "/mutter.out");
+}
+
+// Mutter is the process of the session's group that runs the program "mutter".
+bool MutterSession::signalMutter(int number) {
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string pid = entry.path().filename();
+        if (pid.find_first_not_of("0123456789") != std::string::npos ||
+            readWholeFile(entry.path() / "comm") != "mutter\n") {
+            continue;
+        }
+        if (getpgid(std::stoi(pid)) == mutter_.pid()) {
+            return kill(std::stoi(pid), number) == 0;
+        }
+    }
+    return false;
+}
+
+bool MutterSession::pause() {
+    return signalMutter(SIGSTOP);
+}
+
+bool MutterSession::resume() {
+    return signalMutter(SIGCONT);
 }

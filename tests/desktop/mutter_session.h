@@ -27,8 +27,14 @@ class MutterSession {
     // with these NAME=VALUE pairs in place of (or beside) those of the same names.
     std::vector<std::string> environment(const std::vector<std::string>& overrides = {}) const;
     std::string log() const; // what mutter wrote
+    // Stops and goes on with mutter itself (SIGSTOP, SIGCONT), as a busy compositor is late: its
+    // Xwayland and the X clients go on meanwhile.
+    bool pause();
+    bool resume();
 
   private:
+    bool signalMutter(int number);
+
     std::string folder_;
     std::string displayName_;
     std::string waylandName_;

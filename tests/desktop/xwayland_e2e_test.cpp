@@ -175,6 +175,31 @@ TEST_F(SaverUnderMutterInput, AKeyOrAMoveThroughMutterEndsItEveryTime) {
     }
 }
 
+// A busy mutter handles the saver's new window late, after the saver took the focus; mutter
+// then never sees the focus arrive, and sends keys to Xwayland only once the saver gives the focus
+// again.
+TEST_F(SaverUnderMutterInput, AKeyEndsItWhenMutterIsLateToSeeItsWindow) {
+    ASSERT_TRUE(desktop.pause());
+    ChildProcess saver;
+    ASSERT_TRUE(saver.start({KESTROVA_PROGRAM, "--x11", "/s"}, desktop.environment(),
+                            desktop.folder() + "/kestrova.err"));
+    const bool focused = eventually(
+        [&] {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(desktop.display(), &focus, &revert);
+            return focus != None && focus == saverWindow();
+        },
+        kQuickly);
+    ASSERT_TRUE(desktop.resume());
+    ASSERT_TRUE(focused) << errors();
+    ASSERT_TRUE(eventually([&] { return litInTheMiddle(capture()) > kStarsSeen; }, kQuickly))
+        << errors();
+    EXPECT_FALSE(saver.waitExit(kPastFirstSecond).has_value()) << errors();
+    ASSERT_TRUE(input.pressKey(kRemoteKeyA)) << input.error();
+    EXPECT_EQ(saver.waitExit(kQuickly), 0) << errors();
+}
+
 // On sway, whose window manager moves the keyboard focus away right after the saver grabbed.
 class SaverOnSwayXwayland : public ::testing::Test {
   protected:
