@@ -119,7 +119,10 @@ TEST_F(KwinDesktop, TheWallpaperStaysUnderTheWindowAndLetsInputPass) {
                litBelowTheWindow(shown) > kStarsSeen;
     };
     ASSERT_TRUE(eventually(starsAroundTheWindow, kQuickly)) << kwin.log("kestrova");
-    EXPECT_TRUE(kwin.pressKey(kKeyA)); // not Q, which closes xlogo
+    // A key twice, quickly, as people press one that seems to do nothing (not Q, which closes
+    // xlogo).
+    EXPECT_TRUE(kwin.pressKey(kKeyA));
+    EXPECT_TRUE(kwin.pressKey(kKeyA));
     EXPECT_TRUE(kwin.click(kButtonLeft));
     EXPECT_TRUE(kwin.moveBy(40, 30));
     EXPECT_FALSE(wallpaper.waitExit(kSettle).has_value()) << kwin.log("kestrova");
