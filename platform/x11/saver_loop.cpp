@@ -8,6 +8,7 @@
 #include "platform/x11/gl_window.h"
 #include "platform/x11/primary_monitor.h"
 #include "platform/x11/saver_target.h"
+#include "platform/x11/window_manager_focus.h"
 #include "platform/x11/x11_display.h"
 #include "saver/host/frame_pipeline.h"
 #include "saver/host/host_events.h"
@@ -34,6 +35,13 @@ bool showing = false;
 bool wantInput = false;
 bool haveInput = false;
 uint32_t grabStart = 0;
+// Under Xwayland the keys come once the window manager knows that the saver has the focus (see
+// window_manager_focus.h): until it names the saver's window active, the focus is given again
+// this often, for this long after the first grab.
+constexpr uint32_t kRefocusMilliseconds = 250;
+constexpr uint32_t kFocusConfirmMilliseconds = 5000;
+bool confirmingFocus = false;
+uint32_t lastFocusTry = 0;
 FramePacer pacer;
 int64_t nextFrameAt = 0;
 // DPMS has no events: its state is asked this often (a round trip, so not every frame).
@@ -152,8 +160,28 @@ void takeEvents() {
     }
 }
 
+void confirmFocus() {
+    const uint32_t now = platformMilliseconds();
+    if (now - lastFocusTry < kRefocusMilliseconds) {
+        return;
+    }
+    if (windowManagerNamesActive(x11Display, glWindow.window) ||
+        now - grabStart > kFocusConfirmMilliseconds) {
+        confirmingFocus = false;
+        return;
+    }
+    refocus(x11Display, glWindow.window);
+    lastFocusTry = now;
+}
+
 void keepTryingForInput() {
-    if (!wantInput || haveInput || !mapped) {
+    if (!wantInput || !mapped) {
+        return;
+    }
+    if (haveInput) {
+        if (confirmingFocus) {
+            confirmFocus();
+        }
         return;
     }
     if (grabStart == 0) {
@@ -161,6 +189,10 @@ void keepTryingForInput() {
     }
     haveInput = takeFullScreenInput() ||
                 platformMilliseconds() - grabStart > kGrabRetryMilliseconds; // go on without
+    if (haveInput && holdsKeyboardGrab() && focusNeedsWindowManager(x11Display)) {
+        confirmingFocus = true;
+        lastFocusTry = platformMilliseconds();
+    }
 }
 
 int64_t monotonicNanoseconds() {
@@ -220,7 +252,10 @@ void runSaverLoop() {
             return;
         }
         if (!showing) {
-            waitForEvents();
+            // While the focus is being confirmed, wake for its next try.
+            waitForEvents(confirmingFocus
+                              ? monotonicNanoseconds() + int64_t{kRefocusMilliseconds} * 1000000
+                              : 0);
             continue;
         }
         if (monitorSleeps()) {

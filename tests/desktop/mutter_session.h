@@ -21,16 +21,25 @@ class MutterSession {
     // A connection of the test's own to the Xwayland server.
     Display* display() const { return display_; }
     const std::string& folder() const { return folder_; }
+    // The session bus mutter runs on (for org.gnome.Mutter.RemoteDesktop, for example).
+    const std::string& busAddress() const { return busAddress_; }
     // DISPLAY, XAUTHORITY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR and XDG_CONFIG_HOME of the session,
     // with these NAME=VALUE pairs in place of (or beside) those of the same names.
     std::vector<std::string> environment(const std::vector<std::string>& overrides = {}) const;
     std::string log() const; // what mutter wrote
+    // Stops and goes on with mutter itself (SIGSTOP, SIGCONT), as a busy compositor is late: its
+    // Xwayland and the X clients go on meanwhile.
+    bool pause();
+    bool resume();
 
   private:
+    bool signalMutter(int number);
+
     std::string folder_;
     std::string displayName_;
     std::string waylandName_;
     std::string authority_;
+    std::string busAddress_;
     ChildProcess mutter_;
     Display* display_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/desktop/mutter_session.h"
+#include "tests/desktop/remote_desktop_input.h"
 #include "tests/wayland/sway_session.h"
 #include "tests/x11/x_session.h"
 #include "tests/x11/xscreensaver_user.h"
@@ -12,15 +13,17 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-constexpr int kStarsSeen = 20;  // lit pixels that mean the star field is on screen
-constexpr int kQuickly = 20000; // ms for a start under a loaded machine
-constexpr int kSettle = 400;    // ms to let input that must change nothing arrive
+constexpr int kStarsSeen = 20;         // lit pixels that mean the star field is on screen
+constexpr int kQuickly = 20000;        // ms for a start under a loaded machine
+constexpr int kSettle = 400;           // ms to let input that must change nothing arrive
+constexpr int kPastFirstSecond = 1500; // ms: motion in the saver's first second is ignored
 // Longer than a window manager takes to act on a new window and its grabs.
 constexpr int kStays = 5000;
 // IPResFailures 947: the scene from the first frame, without the connection log before it.
@@ -136,6 +139,65 @@ TEST_F(SaverUnderMutter, AKeyOrAButtonEndsIt) {
         EXPECT_EQ(xdotool({closer, std::strcmp(closer, "key") == 0 ? "a" : "1"}), 0);
         expectClosesWithZero(saver);
     }
+}
+
+// Input as GNOME users make it: through mutter, from one remote desktop device made before the
+// saver starts, as a keyboard and a mouse are plugged in before the screen saver comes.
+class SaverUnderMutterInput : public SaverUnderMutter {
+  protected:
+    void SetUp() override {
+        SaverUnderMutter::SetUp();
+        ASSERT_TRUE(input.ready()) << input.error() << desktop.log();
+    }
+
+    RemoteDesktopInput input{desktop.busAddress()};
+};
+
+TEST_F(SaverUnderMutterInput, AKeyOrAMoveThroughMutterEndsItEveryTime) {
+    constexpr int kRuns = 20;
+    const std::vector<std::pair<const char*, std::function<bool()>>> closers = {
+        {"a key", [&] { return input.pressKey(kRemoteKeyA); }},
+        {"a move of 5 px", [&] { return input.moveBy(3, 2); }},
+    };
+    for (const auto& [name, close] : closers) {
+        int ended = 0;
+        for (int run = 0; run < kRuns; ++run) {
+            SCOPED_TRACE(std::string(name) + ", run " + std::to_string(run + 1));
+            ChildProcess saver;
+            startFullScreen(saver);
+            EXPECT_FALSE(saver.waitExit(kPastFirstSecond).has_value()) << errors();
+            ASSERT_TRUE(close()) << input.error();
+            const std::optional<int> status = saver.waitExit(kQuickly);
+            EXPECT_EQ(status, 0) << errors();
+            ended += status == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(ended, kRuns) << name;
+    }
+}
+
+// A busy mutter handles the saver's new window late, after the saver took the focus; mutter
+// then never sees the focus arrive, and sends keys to Xwayland only once the saver gives the focus
+// again.
+TEST_F(SaverUnderMutterInput, AKeyEndsItWhenMutterIsLateToSeeItsWindow) {
+    ASSERT_TRUE(desktop.pause());
+    ChildProcess saver;
+    ASSERT_TRUE(saver.start({KESTROVA_PROGRAM, "--x11", "/s"}, desktop.environment(),
+                            desktop.folder() + "/kestrova.err"));
+    const bool focused = eventually(
+        [&] {
+            Window focus = None;
+            int revert = 0;
+            XGetInputFocus(desktop.display(), &focus, &revert);
+            return focus != None && focus == saverWindow();
+        },
+        kQuickly);
+    ASSERT_TRUE(desktop.resume());
+    ASSERT_TRUE(focused) << errors();
+    ASSERT_TRUE(eventually([&] { return litInTheMiddle(capture()) > kStarsSeen; }, kQuickly))
+        << errors();
+    EXPECT_FALSE(saver.waitExit(kPastFirstSecond).has_value()) << errors();
+    ASSERT_TRUE(input.pressKey(kRemoteKeyA)) << input.error();
+    EXPECT_EQ(saver.waitExit(kQuickly), 0) << errors();
 }
 
 // On sway, whose window manager moves the keyboard focus away right after the saver grabbed.
