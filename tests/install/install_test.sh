@@ -19,6 +19,9 @@ done
 expect share/xscreensaver/config/kestrova.xml
 expect share/kestrova/help.htm
 expect share/man/man6/kestrova.6
+expect bin/kestrova-render
+[ -x "$prefix/bin/kestrova-render" ] || { echo "not executable: kestrova-render"; fail=1; }
+expect share/man/man1/kestrova-render.1
 expect share/applications/kestrova-settings.desktop
 expect share/applications/screensavers/kestrova.desktop
 [ $fail = 0 ] || exit 1
@@ -28,6 +31,7 @@ extra=$(cd "$prefix" && find . -type f | sort | grep -v -x -e ./$hacks/kestrova 
     -e ./$hacks/kestrova-wayland -e ./$hacks/weblaunch \
     -e ./$hacks/saverconfig -e ./share/xscreensaver/config/kestrova.xml \
     -e ./share/kestrova/help.htm -e ./share/man/man6/kestrova.6 \
+    -e ./bin/kestrova-render -e ./share/man/man1/kestrova-render.1 \
     -e ./share/applications/kestrova-settings.desktop -e ./share/applications/screensavers/kestrova.desktop || true)
 [ -z "$extra" ] || { echo "unexpected: $extra"; exit 1; }
 

@@ -45,7 +45,14 @@ trap 'rm -rf "$work"' EXIT
 # (info) as well. Suppressed, each for its reason:
 #   initial-upload-closes-no-bugs: the package is not uploaded to Debian, so there is no
 #     "intent to package" bug for its first changelog entry to close.
-lintian --fail-on error,warning --display-info --suppress-tags initial-upload-closes-no-bugs \
+# As nobody when run as root (lintian warns against root).
+lint=(lintian)
+if [ "$(id -u)" -eq 0 ]; then
+    mkdir "$work/lintian-home"
+    chown nobody:nogroup "$work/lintian-home"
+    lint=(setpriv --reuid=nobody --regid=nogroup --clear-groups -- env HOME="$work/lintian-home" lintian)
+fi
+"${lint[@]}" --fail-on error,warning --display-info --suppress-tags initial-upload-closes-no-bugs \
     "$dsc" "$out/build/"*.deb >"$out/lintian.log" 2>&1 &
 lintian_job=$!
 # apt needs the archive's package lists; a machine that has its packages may have dropped them.
