@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # Builds the binary packages from a source package as a clean build machine does: the .dsc is
 # unpacked with dpkg-source -x into an empty folder and built there with dpkg-buildpackage -b,
-# in a network namespace of its own (no network), with no sudo on the PATH, and, when run as root,
+# in a network namespace of its own (no network), with no sudo to be found, and, when run as root,
 # as the unprivileged user nobody with a HOME of its own. The .deb files land in <folder>.
-# A compiler cache of nobody's own in <ccache-dir> keeps later runs quick; the objects of one
-# folder are not those of another (the build folder is part of the flags), so a second build
-# elsewhere compiles afresh.
+# A compiler cache in <ccache-dir> (nobody's, when run as root) keeps later runs quick.
 # Usage: package_build.sh <package.dsc> <empty-folder> <ccache-dir>
 set -euo pipefail
 dsc=$(realpath "$1")
@@ -38,11 +36,18 @@ if command -v ccache >/dev/null; then
         CMAKE_C_COMPILER_LAUNCHER=ccache CMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-# Inside the namespaces: sudo, where installed, is covered by an empty file that cannot be run,
-# and the loopback device stays down, so that any address fails at once.
+# Inside the namespaces: where sudo is installed, its folder is seen through a read-only overlay
+# that leaves it out (a whiteout), so that no sudo is on the PATH or anywhere else; the loopback
+# device stays down, so that any address fails at once.
 # shellcheck disable=SC2016 # expanded by the inner shell
 inner='
-    for sudo in $(PATH='"$path"' type -ap sudo); do mount --bind /dev/null "$sudo"; done
+    set -e
+    for sudo in $(PATH='"$path"' type -ap sudo); do
+        bin=$(realpath "$(dirname "$sudo")")
+        hidden=$(mktemp -d)
+        mknod "$hidden/sudo" c 0 0
+        mount -t overlay overlay -o lowerdir="$hidden:$bin" "$bin"
+    done
     cd "$0"
     exec "$@"'
 build='
