@@ -50,6 +50,7 @@ inner='
     done
     cd "$0"
     exec "$@"'
+# shellcheck disable=SC2016 # expanded by the inner shell
 build='
     set -e
     if command -v sudo >/dev/null; then echo "sudo is on the PATH"; exit 1; fi

@@ -26,7 +26,9 @@ for package in "$first"/*.deb; do
         fail=1
     fi
 done
-[ "$(ls "$first"/*.deb | wc -l)" = "$(ls "$second"/*.deb | wc -l)" ] ||
+firsts=("$first"/*.deb)
+seconds=("$second"/*.deb)
+[ ${#firsts[@]} = ${#seconds[@]} ] ||
     { echo "the builds made different packages"; fail=1; }
 (cd "$first" && sha256sum ./*.deb) | sed "s|\./|$first/|"
 (cd "$second" && sha256sum ./*.deb) | sed "s|\./|$second/|"
