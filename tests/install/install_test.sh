@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks what lands where.
+# Installs the build into a temporary prefix and checks what lands where: the files of the Debian
+# package (package_files.txt, whose prefix is /usr) but those debhelper adds (the documentation
+# folder, the link on PATH) and with the man pages not yet compressed, nothing missing, nothing
+# extra, the programs executable.
 # Usage: install_test.sh <build-dir>
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 build=$1
 prefix=$(mktemp -d /tmp/kestrova-install-XXXXXX)
 trap 'rm -rf "$prefix"' EXIT
@@ -9,27 +13,17 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >"$prefix.log" 2>&1 || { cat "$prefix.log"; exit 1; }
 rm -f "$prefix.log"
 
+sed -n 's|^-[^ ]* \./usr/|./|p' "$here/package_files.txt" | grep -v '^\./share/doc/' |
+    sed 's|^\(\./share/man/.*\)\.gz$|\1|' | sort >"$prefix.expected"
+(cd "$prefix" && find . -type f -o -type l | sort) >"$prefix.installed"
 fail=0
-expect() { [ -e "$prefix/$1" ] || { echo "missing: $1"; fail=1; }; }
-hacks=libexec/xscreensaver
-for program in kestrova kestrova-settings kestrova-wayland weblaunch saverconfig; do
-    expect "$hacks/$program"
-    [ -x "$prefix/$hacks/$program" ] || { echo "not executable: $program"; fail=1; }
-done
-expect share/xscreensaver/config/kestrova.xml
-expect share/kestrova/help.htm
-expect share/man/man6/kestrova.6
-expect share/applications/kestrova-settings.desktop
-expect share/applications/screensavers/kestrova.desktop
+diff -u "$prefix.expected" "$prefix.installed" || { echo "unexpected install"; fail=1; }
+rm -f "$prefix.expected" "$prefix.installed"
+while read -r program; do
+    [ -x "$prefix/$program" ] || { echo "not executable: $program"; fail=1; }
+done < <(sed -n 's|^-rwx[^ ]* \./usr/||p' "$here/package_files.txt")
 [ $fail = 0 ] || exit 1
-
-# Nothing else is installed.
-extra=$(cd "$prefix" && find . -type f | sort | grep -v -x -e ./$hacks/kestrova -e ./$hacks/kestrova-settings \
-    -e ./$hacks/kestrova-wayland -e ./$hacks/weblaunch \
-    -e ./$hacks/saverconfig -e ./share/xscreensaver/config/kestrova.xml \
-    -e ./share/kestrova/help.htm -e ./share/man/man6/kestrova.6 \
-    -e ./share/applications/kestrova-settings.desktop -e ./share/applications/screensavers/kestrova.desktop || true)
-[ -z "$extra" ] || { echo "unexpected: $extra"; exit 1; }
+hacks=libexec/xscreensaver
 
 # The desktop entry starts the installed sheet; the XScreenSaver file's boxes use the switches
 # kestrova knows; the installed program runs.
