@@ -153,3 +153,41 @@ std::string invokingUserName() {
     }
     return {};
 }
+
+std::string whyNotOwnPlace(const PlaceCheck& place) {
+    const std::string me = runningAccountName();
+    if (place.obstacle == PlaceObstacle::ForeignLink) {
+        const std::string owner = accountName(place.linkOwner);
+        return place.link + " is a link of the account " + owner + ", and this command, run as " +
+               me + ", follows no link of another account; run it as " + owner;
+    }
+    if (place.obstacle == PlaceObstacle::Unresolvable) {
+        return "its links cannot be followed";
+    }
+    const bool fileForeign = place.fileExists && place.fileOwner != geteuid();
+    const bool folderForeign = place.folderOwner != geteuid() && !place.folderShared;
+    std::string why;
+    if (fileForeign && folderForeign && place.fileOwner == place.folderOwner) {
+        why = "it belongs to the account " + accountName(place.fileOwner) +
+              ", and so does its folder " + place.folder;
+    } else if (fileForeign && folderForeign) {
+        why = "it belongs to the account " + accountName(place.fileOwner) + " and its folder " +
+              place.folder + " to the account " + accountName(place.folderOwner);
+    } else if (fileForeign) {
+        why = "it belongs to the account " + accountName(place.fileOwner);
+    } else {
+        why = std::string(place.fileExists ? "it is yours, but " : "") + "the folder " +
+              place.folder + " belongs to the account " + accountName(place.folderOwner);
+    }
+    why += ", and this command runs as " + me;
+    const uid_t owner = fileForeign ? place.fileOwner : place.folderOwner;
+    const bool oneOwner = (!place.fileExists || place.fileOwner == owner) &&
+                          (place.folderShared || place.folderOwner == owner);
+    if (oneOwner && owner != 0) {
+        return why + "; run it as " + accountName(owner);
+    }
+    if (fileForeign) {
+        return why + ", so it is left to its owner";
+    }
+    return why + ", so it cannot be " + (place.fileExists ? "replaced" : "made") + " there";
+}

@@ -41,6 +41,11 @@ struct PlaceCheck {
 // account's.
 PlaceCheck checkOwnPlace(const std::string& path);
 
+// Why a place that checkOwnPlace refused is not this account's, for a command's message: the
+// owners of the file and of its folder named apart, or the link in the way, and which account
+// may run the command instead (never root: it would take the place from its user).
+std::string whyNotOwnPlace(const PlaceCheck& place);
+
 // The name of an account (its number when it has no name).
 std::string accountName(uid_t uid);
 

@@ -1,5 +1,6 @@
 #include "platform/posix/idle_autostart.h"
 
+#include "platform/posix/account_places.h"
 #include "platform/posix/settings_store_files.h"
 
 #include <cerrno>
@@ -97,7 +98,12 @@ bool writeIdleAutostartEntry(const std::string& watcherPath, std::string& error)
         error = "there is no home folder to keep it in";
         return false;
     }
-    const std::string target = followLinks(path);
+    const PlaceCheck place = checkOwnPlace(path);
+    if (!place.own()) {
+        error = path + ": " + whyNotOwnPlace(place);
+        return false;
+    }
+    const std::string& target = place.resolved;
     if (!makeFolders(folderOf(target))) {
         error = "cannot make the folder " + folderOf(target) + ": " + std::strerror(errno);
         return false;

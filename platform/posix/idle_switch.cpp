@@ -15,12 +15,11 @@ std::string minutesText(int minutes) {
 }
 
 std::string otherAccountsPlace(const std::string& path) {
-    if (path.empty() || isOwnPlace(followLinks(path))) {
+    if (path.empty()) {
         return {};
     }
-    const std::string owner = placeOwnerName(followLinks(path));
-    return path + " belongs to the account " + owner + ", and this runs as " +
-           runningAccountName() + "; run it as " + owner;
+    const PlaceCheck place = checkOwnPlace(path);
+    return place.own() ? std::string() : path + ": " + whyNotOwnPlace(place);
 }
 
 IdleSwitchOutcome refused(const std::string& why) {

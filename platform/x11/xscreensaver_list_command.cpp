@@ -68,44 +68,6 @@ FileIdentity identityOf(const std::string& path) {
 // Why the file is not this account's to change, and what to do about it. Running the command
 // as another account is advised only when that account owns both the file and its folder (else
 // that account would be sent on to the next owner), and never as root: the list is a user's own.
-std::string whyNotOwn(const PlaceCheck& place) {
-    const std::string me = runningAccountName();
-    if (place.obstacle == PlaceObstacle::ForeignLink) {
-        const std::string owner = accountName(place.linkOwner);
-        return place.link + " is a link of the account " + owner + ", and this command, run as " +
-               me + ", follows no link of another account; run it as " + owner;
-    }
-    if (place.obstacle == PlaceObstacle::Unresolvable) {
-        return "its links cannot be followed";
-    }
-    const bool fileForeign = place.fileExists && place.fileOwner != geteuid();
-    const bool folderForeign = place.folderOwner != geteuid() && !place.folderShared;
-    std::string why;
-    if (fileForeign && folderForeign && place.fileOwner == place.folderOwner) {
-        why = "it belongs to the account " + accountName(place.fileOwner) +
-              ", and so does its folder " + place.folder;
-    } else if (fileForeign && folderForeign) {
-        why = "it belongs to the account " + accountName(place.fileOwner) + " and its folder " +
-              place.folder + " to the account " + accountName(place.folderOwner);
-    } else if (fileForeign) {
-        why = "it belongs to the account " + accountName(place.fileOwner);
-    } else {
-        why = std::string(place.fileExists ? "it is yours, but " : "") + "the folder " +
-              place.folder + " belongs to the account " + accountName(place.folderOwner);
-    }
-    why += ", and this command runs as " + me;
-    const uid_t owner = fileForeign ? place.fileOwner : place.folderOwner;
-    const bool oneOwner = (!place.fileExists || place.fileOwner == owner) &&
-                          (place.folderShared || place.folderOwner == owner);
-    if (oneOwner && owner != 0) {
-        return why + "; run it as " + accountName(owner);
-    }
-    if (fileForeign) {
-        return why + ", so it is left to its owner";
-    }
-    return why + ", so it cannot be " + (place.fileExists ? "replaced" : "made") + " there";
-}
-
 std::optional<std::string> systemList(const std::string& systemFile) {
     std::string text;
     if (readSettingsFile(systemFile, text) != SettingsFileState::Ok) {
@@ -126,7 +88,7 @@ ListChangeOutcome changeXScreenSaverList(ListChange change, const std::string& u
     }
     const PlaceCheck place = checkOwnPlace(userFile);
     if (!place.own()) {
-        return leftAsItIs(userFile, whyNotOwn(place));
+        return leftAsItIs(userFile, whyNotOwnPlace(place));
     }
     const std::string& target = place.resolved;
     const std::optional<std::string> system = systemList(systemFile);
