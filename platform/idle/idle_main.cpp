@@ -247,7 +247,9 @@ int watch() {
                              other);
                 return 0;
             }
-            if (keptAway(bus, launcher) == nullptr) {
+            if (const char* reason = keptAway(bus, launcher)) {
+                std::fprintf(stderr, "kestrova-idle: idle, but %s: no saver this time\n", reason);
+            } else {
                 launcher.start();
             }
         }
