@@ -1,0 +1,106 @@
+// A stand-in for GNOME's session manager that holds the idle inhibited, as the real one does while
+// a video plays (a player's inhibit with flag 8): it owns org.gnome.SessionManager on the session
+// bus and answers its InhibitedActions property with 8, which mutter reads to hold back its idle
+// watches. Prints "ready" on standard output once it owns the name; runs until ended.
+#include <dbus/dbus.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kName[] = "org.gnome.SessionManager";
+constexpr char kPath[] = "/org/gnome/SessionManager";
+constexpr dbus_uint32_t kInhibitedIdle = 8;
+
+// {"InhibitedActions": <uint32 8>} into an open a{sv}.
+void appendInhibitedActions(DBusMessageIter* dictionary) {
+    DBusMessageIter entry;
+    DBusMessageIter variant;
+    const char* property = "InhibitedActions";
+    dbus_message_iter_open_container(dictionary, DBUS_TYPE_DICT_ENTRY, nullptr, &entry);
+    dbus_message_iter_append_basic(&entry, DBUS_TYPE_STRING, &property);
+    dbus_message_iter_open_container(&entry, DBUS_TYPE_VARIANT, "u", &variant);
+    dbus_message_iter_append_basic(&variant, DBUS_TYPE_UINT32, &kInhibitedIdle);
+    dbus_message_iter_close_container(&entry, &variant);
+    dbus_message_iter_close_container(dictionary, &entry);
+}
+
+DBusMessage* answer(DBusMessage* call) {
+    if (dbus_message_is_method_call(call, DBUS_INTERFACE_PROPERTIES, "GetAll")) {
+        DBusMessage* reply = dbus_message_new_method_return(call);
+        DBusMessageIter arguments;
+        DBusMessageIter dictionary;
+        dbus_message_iter_init_append(reply, &arguments);
+        dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &dictionary);
+        appendInhibitedActions(&dictionary);
+        dbus_message_iter_close_container(&arguments, &dictionary);
+        return reply;
+    }
+    const char* interface = nullptr;
+    const char* property = nullptr;
+    if (dbus_message_is_method_call(call, DBUS_INTERFACE_PROPERTIES, "Get") &&
+        dbus_message_get_args(call, nullptr, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING,
+                              &property, DBUS_TYPE_INVALID) &&
+        std::strcmp(property, "InhibitedActions") == 0) {
+        DBusMessage* reply = dbus_message_new_method_return(call);
+        DBusMessageIter arguments;
+        DBusMessageIter variant;
+        dbus_message_iter_init_append(reply, &arguments);
+        dbus_message_iter_open_container(&arguments, DBUS_TYPE_VARIANT, "u", &variant);
+        dbus_message_iter_append_basic(&variant, DBUS_TYPE_UINT32, &kInhibitedIdle);
+        dbus_message_iter_close_container(&arguments, &variant);
+        return reply;
+    }
+    if (dbus_message_is_method_call(call, kName, "IsInhibited")) {
+        DBusMessage* reply = dbus_message_new_method_return(call);
+        dbus_bool_t inhibited = TRUE;
+        dbus_message_append_args(reply, DBUS_TYPE_BOOLEAN, &inhibited, DBUS_TYPE_INVALID);
+        return reply;
+    }
+    return dbus_message_new_error(call, DBUS_ERROR_UNKNOWN_METHOD, "not in this stand-in");
+}
+
+} // namespace
+
+int main() {
+    DBusError error;
+    dbus_error_init(&error);
+    DBusConnection* bus = dbus_bus_get(DBUS_BUS_SESSION, &error);
+    if (bus == nullptr || dbus_bus_request_name(bus, kName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error) !=
+                              DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
+        std::fprintf(stderr, "session manager stand-in: cannot own %s\n", kName);
+        return 1;
+    }
+    // Those that already watch the name learn the value as a change as well.
+    DBusMessage* changed =
+        dbus_message_new_signal(kPath, DBUS_INTERFACE_PROPERTIES, "PropertiesChanged");
+    DBusMessageIter arguments;
+    DBusMessageIter dictionary;
+    DBusMessageIter invalidated;
+    const char* interface = kName;
+    dbus_message_iter_init_append(changed, &arguments);
+    dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &interface);
+    dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &dictionary);
+    appendInhibitedActions(&dictionary);
+    dbus_message_iter_close_container(&arguments, &dictionary);
+    dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "s", &invalidated);
+    dbus_message_iter_close_container(&arguments, &invalidated);
+    dbus_connection_send(bus, changed, nullptr);
+    dbus_message_unref(changed);
+    dbus_connection_flush(bus);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (dbus_connection_read_write(bus, -1)) {
+        while (DBusMessage* message = dbus_connection_pop_message(bus)) {
+            if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL &&
+                std::strcmp(dbus_message_get_path(message), kPath) == 0) {
+                DBusMessage* reply = answer(message);
+                dbus_connection_send(bus, reply, nullptr);
+                dbus_message_unref(reply);
+            }
+            dbus_message_unref(message);
+        }
+    }
+    return 0;
+}
