@@ -46,7 +46,9 @@ void tellStarter(int status) {
     }
 }
 
+// Ends the watcher's start: the lock goes first, so that the starter finds no watcher once told.
 int finish(int status) {
+    releaseWatcherLock();
     tellStarter(status);
     return status;
 }
