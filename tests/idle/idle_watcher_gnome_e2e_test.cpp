@@ -141,7 +141,7 @@ TEST_F(IdleWatcherOnGnome, IdleBringsTheSaverOverTheMonitorInputEndsItAndItComes
 
 TEST_F(IdleWatcherOnGnome, ASessionManagerHoldingIdleInhibitedKeepsTheSaverAway) {
     ChildProcess manager;
-    ASSERT_TRUE(manager.start({KESTROVA_TEST_SESSION_MANAGER}, environment(),
+    ASSERT_TRUE(manager.start({KESTROVA_TEST_STAND_IN, "org.gnome.SessionManager"}, environment(),
                               desktop.folder() + "/manager.err",
                               desktop.folder() + "/manager.out"));
     ASSERT_TRUE(eventually(

@@ -135,6 +135,55 @@ TEST_F(IdleWatcherOnX, StopSignalsEndItByThatSignalAndALostServerEndsItWithAWord
         << watcherLog("lost.err");
 }
 
+// The desktop's lock and Plasma's inhibitions (kept by PowerDevil, where KWin's idle protocols do
+// not see them) are asked when idle comes; MATE's screen saver keeps the watcher out.
+TEST_F(IdleWatcherOnX, ALockedScreenOrAPlasmaInhibitionKeepsTheSaverAwayAndMatesSaverTheWatcher) {
+    ChildProcess bus;
+    ASSERT_TRUE(bus.start({"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+                          x.environment(), x.folder() + "/bus.err", x.folder() + "/bus.out"));
+    std::string address;
+    ASSERT_TRUE(eventually(
+        [&] {
+            address = readWholeFile(x.folder() + "/bus.out");
+            return address.find('\n') != std::string::npos;
+        },
+        kQuickly));
+    const std::string busVariable =
+        "DBUS_SESSION_BUS_ADDRESS=" + address.substr(0, address.find('\n'));
+    const struct Case {
+        const char* service;
+        const char* said; // by the watcher; empty: it ends at once with this
+    } cases[] = {
+        {"org.gnome.ScreenSaver", "idle, but the screen is locked: no saver this time"},
+        {"org.freedesktop.ScreenSaver", "idle, but the screen is locked: no saver this time"},
+        {"org.kde.Solid.PowerManagement.PolicyAgent",
+         "idle, but an application inhibits the screen saver: no saver this time"},
+        {"org.mate.ScreenSaver", "MATE's screen saver runs this session's screen saver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.service);
+        const std::string out = x.folder() + "/service.out";
+        std::filesystem::remove(out);
+        ChildProcess service;
+        ASSERT_TRUE(service.start({KESTROVA_TEST_STAND_IN, c.service}, x.environment({busVariable}),
+                                  x.folder() + "/service.err", out));
+        ASSERT_TRUE(eventually([&] { return readWholeFile(out) == "ready\n"; }, kQuickly))
+            << readWholeFile(x.folder() + "/service.err");
+        const std::string log = std::string("service-") + c.service + ".err";
+        ChildProcess watcher;
+        ASSERT_TRUE(startWatcher(watcher, {busVariable}, log));
+        EXPECT_TRUE(eventually([&] { return watcherLog(log).find(c.said) != std::string::npos; },
+                               kSaverBound))
+            << watcherLog(log);
+        EXPECT_EQ(savers(), 0);
+        watcher.signal(SIGTERM);
+        watcher.waitExit(kQuickly);
+        service.signal(SIGTERM);
+        service.waitExit(kQuickly);
+    }
+    bus.signal(SIGTERM);
+}
+
 // IdleMinutes as the settings hold it: read only, whatever it holds.
 TEST_F(IdleWatcherOnX, IdleMinutesOutOfRangeAreRefusedAndTheSettingsAreOnlyRead) {
     struct Case {

@@ -12,7 +12,7 @@ rm -f "$prefix.log"
 fail=0
 expect() { [ -e "$prefix/$1" ] || { echo "missing: $1"; fail=1; }; }
 hacks=libexec/xscreensaver
-for program in kestrova kestrova-settings kestrova-wayland weblaunch saverconfig; do
+for program in kestrova kestrova-settings kestrova-wayland kestrova-idle weblaunch saverconfig; do
     expect "$hacks/$program"
     [ -x "$prefix/$hacks/$program" ] || { echo "not executable: $program"; fail=1; }
 done
@@ -25,7 +25,7 @@ expect share/applications/screensavers/kestrova.desktop
 
 # Nothing else is installed.
 extra=$(cd "$prefix" && find . -type f | sort | grep -v -x -e ./$hacks/kestrova -e ./$hacks/kestrova-settings \
-    -e ./$hacks/kestrova-wayland -e ./$hacks/weblaunch \
+    -e ./$hacks/kestrova-wayland -e ./$hacks/kestrova-idle -e ./$hacks/weblaunch \
     -e ./$hacks/saverconfig -e ./share/xscreensaver/config/kestrova.xml \
     -e ./share/kestrova/help.htm -e ./share/man/man6/kestrova.6 \
     -e ./share/applications/kestrova-settings.desktop -e ./share/applications/screensavers/kestrova.desktop || true)

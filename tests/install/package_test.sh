@@ -74,6 +74,7 @@ drwxr-xr-x ./usr/libexec/xscreensaver/
 -rwxr-xr-x ./usr/libexec/xscreensaver/kestrova
 -rwxr-xr-x ./usr/libexec/xscreensaver/kestrova-settings
 -rwxr-xr-x ./usr/libexec/xscreensaver/kestrova-wayland
+-rwxr-xr-x ./usr/libexec/xscreensaver/kestrova-idle
 -rwxr-xr-x ./usr/libexec/xscreensaver/saverconfig
 -rwxr-xr-x ./usr/libexec/xscreensaver/weblaunch
 drwxr-xr-x ./usr/share/

@@ -1,7 +1,10 @@
-// A stand-in for GNOME's session manager that holds the idle inhibited, as the real one does while
-// a video plays (a player's inhibit with flag 8): it owns org.gnome.SessionManager on the session
-// bus and answers its InhibitedActions property with 8, which mutter reads to hold back its idle
-// watches. Prints "ready" on standard output once it owns the name; runs until ended.
+// A stand-in for a desktop service that keeps a screen saver away, on the session bus under the
+// name given: GNOME's session manager holding idle inhibited (its InhibitedActions property 8, as
+// while a video plays; mutter reads it to hold back its idle watches), a screen locker that is
+// active (GetActive: org.gnome.ScreenSaver, org.freedesktop.ScreenSaver), Plasma's PowerDevil
+// holding an inhibition (HasInhibition), or only the name (org.mate.ScreenSaver).
+// Usage: kestrova-test-desktop-service-stand-in NAME. Prints "ready" on standard output once it
+// owns the name; runs until ended.
 #include <dbus/dbus.h>
 
 #include <cstdio>
@@ -9,7 +12,7 @@
 
 namespace {
 
-constexpr char kName[] = "org.gnome.SessionManager";
+constexpr char kSessionManager[] = "org.gnome.SessionManager";
 constexpr char kPath[] = "/org/gnome/SessionManager";
 constexpr dbus_uint32_t kInhibitedIdle = 8;
 
@@ -52,7 +55,9 @@ DBusMessage* answer(DBusMessage* call) {
         dbus_message_iter_close_container(&arguments, &variant);
         return reply;
     }
-    if (dbus_message_is_method_call(call, kName, "IsInhibited")) {
+    const char* method = dbus_message_get_member(call);
+    if (std::strcmp(method, "GetActive") == 0 || std::strcmp(method, "HasInhibition") == 0 ||
+        std::strcmp(method, "IsInhibited") == 0) {
         DBusMessage* reply = dbus_message_new_method_return(call);
         dbus_bool_t inhibited = TRUE;
         dbus_message_append_args(reply, DBUS_TYPE_BOOLEAN, &inhibited, DBUS_TYPE_INVALID);
@@ -63,13 +68,18 @@ DBusMessage* answer(DBusMessage* call) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kestrova-test-desktop-service-stand-in NAME\n");
+        return 2;
+    }
+    const char* name = argv[1];
     DBusError error;
     dbus_error_init(&error);
     DBusConnection* bus = dbus_bus_get(DBUS_BUS_SESSION, &error);
-    if (bus == nullptr || dbus_bus_request_name(bus, kName, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error) !=
+    if (bus == nullptr || dbus_bus_request_name(bus, name, DBUS_NAME_FLAG_DO_NOT_QUEUE, &error) !=
                               DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER) {
-        std::fprintf(stderr, "session manager stand-in: cannot own %s\n", kName);
+        std::fprintf(stderr, "desktop service stand-in: cannot own %s\n", name);
         return 1;
     }
     // Those that already watch the name learn the value as a change as well.
@@ -78,7 +88,7 @@ int main() {
     DBusMessageIter arguments;
     DBusMessageIter dictionary;
     DBusMessageIter invalidated;
-    const char* interface = kName;
+    const char* interface = kSessionManager;
     dbus_message_iter_init_append(changed, &arguments);
     dbus_message_iter_append_basic(&arguments, DBUS_TYPE_STRING, &interface);
     dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "{sv}", &dictionary);
@@ -93,8 +103,7 @@ int main() {
     std::fflush(stdout);
     while (dbus_connection_read_write(bus, -1)) {
         while (DBusMessage* message = dbus_connection_pop_message(bus)) {
-            if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL &&
-                std::strcmp(dbus_message_get_path(message), kPath) == 0) {
+            if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL) {
                 DBusMessage* reply = answer(message);
                 dbus_connection_send(bus, reply, nullptr);
                 dbus_message_unref(reply);
