@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <sys/stat.h>
 
@@ -54,8 +55,11 @@ MutterSession::MutterSession(int width, int height) {
     chmod((folder_ + "/run").c_str(), 0700);
     // A process group of its own, so that the bus, mutter and its Xwayland end together.
     const std::string monitor = std::to_string(width) + "x" + std::to_string(height);
-    if (!mutter_.start({"setsid", "dbus-run-session", "--", "mutter", "--wayland", "--headless",
-                        "--virtual-monitor", monitor},
+    // The bus's address is written down for the test's own clients (remote desktop input).
+    const std::string announceBus =
+        "echo \"$DBUS_SESSION_BUS_ADDRESS\" > " + folder_ + "/bus && exec \"$0\" \"$@\"";
+    if (!mutter_.start({"setsid", "dbus-run-session", "--", "sh", "-c", announceBus, "mutter",
+                        "--wayland", "--headless", "--virtual-monitor", monitor},
                        {"XDG_RUNTIME_DIR=" + folder_ + "/run", "HOME=" + folder_,
                         "XDG_CONFIG_HOME=" + folder_ + "/config", "DISPLAY=", "WAYLAND_DISPLAY="},
                        folder_ + "/mutter.log", folder_ + "/mutter.out")) {
@@ -67,8 +71,9 @@ MutterSession::MutterSession(int width, int height) {
             displayName_ = displayNamedIn(said);
             waylandName_ = waylandNamedIn(said);
             authority_ = authorityIn(folder_ + "/run");
+            std::getline(std::ifstream(folder_ + "/bus"), busAddress_);
             if (displayName_.empty() || waylandName_.empty() || authority_.empty() ||
-                !mutter_.running()) {
+                busAddress_.empty() || !mutter_.running()) {
                 return !mutter_.running();
             }
             setenv("XAUTHORITY", authority_.c_str(), 1); // read by XOpenDisplay

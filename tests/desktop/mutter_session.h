@@ -21,6 +21,8 @@ class MutterSession {
     // A connection of the test's own to the Xwayland server.
     Display* display() const { return display_; }
     const std::string& folder() const { return folder_; }
+    // The session bus mutter runs on (for org.gnome.Mutter.RemoteDesktop, for example).
+    const std::string& busAddress() const { return busAddress_; }
     // DISPLAY, XAUTHORITY, WAYLAND_DISPLAY, XDG_RUNTIME_DIR and XDG_CONFIG_HOME of the session,
     // with these NAME=VALUE pairs in place of (or beside) those of the same names.
     std::vector<std::string> environment(const std::vector<std::string>& overrides = {}) const;
@@ -31,6 +33,7 @@ class MutterSession {
     std::string displayName_;
     std::string waylandName_;
     std::string authority_;
+    std::string busAddress_;
     ChildProcess mutter_;
     Display* display_ = nullptr;
 };
