@@ -1,18 +1,19 @@
 // kestrova-idle on GNOME's compositor (headless mutter on a session bus of its own): mutter's idle
-// monitor starts the saver, which comes through Xwayland over the monitor; the pointer moved
-// through mutter's RemoteDesktop ends it; it comes back; a session manager holding idle inhibited
+// monitor starts the saver, which comes through Xwayland over the monitor; a key typed through
+// mutter's RemoteDesktop ends it; it comes back; a session manager holding idle inhibited
 // (as GNOME's does while a video plays) keeps it away.
 #include <gtest/gtest.h> // before Xlib's macros
 
 #include "tests/desktop/mutter_session.h"
+#include "tests/desktop/remote_desktop_input.h"
 #include "tests/x11/xscreensaver_user.h"
 
 #include <X11/Xutil.h>
 #include <csignal>
 #include <cstring>
-#include <dirent.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace {
 
@@ -23,29 +24,6 @@ constexpr int kSaverBound = 30000;
 constexpr int kQuickly = 10000;
 constexpr int kStarsSeen = 20;
 constexpr char kSceneAtOnce[] = "\"IPResFailures\"=dword:000003b3\n";
-
-// The session bus mutter runs on: dbus-run-session gives its address to mutter alone.
-std::string busOfSession(const std::string& runtimeFolder) {
-    std::string address;
-    DIR* processes = opendir("/proc");
-    while (dirent* entry = processes != nullptr ? readdir(processes) : nullptr) {
-        const std::string environment =
-            readWholeFile(std::string("/proc/") + entry->d_name + "/environ");
-        if (environment.find("XDG_RUNTIME_DIR=" + runtimeFolder + '\0') == std::string::npos) {
-            continue;
-        }
-        const std::string name = "DBUS_SESSION_BUS_ADDRESS=";
-        const size_t at = environment.find(name);
-        if (at != std::string::npos) {
-            address = environment.substr(at, environment.find('\0', at) - at);
-            break;
-        }
-    }
-    if (processes != nullptr) {
-        closedir(processes);
-    }
-    return address;
-}
 
 Window saverWindowOf(Display* display) {
     Window root = None;
@@ -70,8 +48,10 @@ class IdleWatcherOnGnome : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(desktop.ready()) << desktop.log();
-        bus = busOfSession(desktop.folder() + "/run");
-        ASSERT_FALSE(bus.empty()) << "mutter's session bus not found";
+        bus = "DBUS_SESSION_BUS_ADDRESS=" + desktop.busAddress();
+        // Its keyboard and pointer are there before any program under test.
+        input = std::make_unique<RemoteDesktopInput>(desktop.busAddress());
+        ASSERT_TRUE(input->ready()) << input->error();
         std::filesystem::create_directories(desktop.folder() + "/config/Tavrenith");
         std::ofstream(desktop.folder() + "/config/Tavrenith/Kestrova.reg")
             << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
@@ -84,18 +64,8 @@ class IdleWatcherOnGnome : public ::testing::Test {
         return watcher.start({KESTROVA_IDLE_PROGRAM}, environment(),
                              desktop.folder() + "/idle.err");
     }
-    std::string logs() const {
-        return readWholeFile(desktop.folder() + "/idle.err") +
-               readWholeFile(desktop.folder() + "/tools.err");
-    }
+    std::string logs() const { return readWholeFile(desktop.folder() + "/idle.err"); }
     bool watching() const { return logs().find("watching through GNOME") != std::string::npos; }
-    int run(const std::vector<std::string>& argv) {
-        ChildProcess tool;
-        if (!tool.start(argv, environment(), desktop.folder() + "/tools.err")) {
-            return -1;
-        }
-        return tool.waitExit(kQuickly).value_or(-2);
-    }
     // The saver's window over the whole monitor with its stars (Xwayland under mutter is rootless:
     // the saver's own window is read).
     bool saverCovers() {
@@ -117,9 +87,10 @@ class IdleWatcherOnGnome : public ::testing::Test {
 
     MutterSession desktop{kWidth, kHeight};
     std::string bus;
+    std::unique_ptr<RemoteDesktopInput> input;
 };
 
-TEST_F(IdleWatcherOnGnome, IdleBringsTheSaverOverTheMonitorInputEndsItAndItComesBack) {
+TEST_F(IdleWatcherOnGnome, IdleBringsTheSaverOverTheMonitorAKeyEndsItAndItComesBack) {
     ChildProcess watcher;
     ASSERT_TRUE(startWatcher(watcher));
     ASSERT_TRUE(eventually([&] { return watching(); }, kQuickly)) << logs();
@@ -127,11 +98,9 @@ TEST_F(IdleWatcherOnGnome, IdleBringsTheSaverOverTheMonitorInputEndsItAndItComes
         ASSERT_TRUE(eventually([&] { return saverCovers(); }, kSaverBound))
             << "round " << round << "\n"
             << logs();
-        // A key through mutter reaches no Xwayland window that mutter has not focused, and an
-        // override-redirect saver is never focused: the pointer, which goes where it is, moves.
         bool ended = false;
-        for (int move = 0; move < 3 && !ended; ++move) {
-            EXPECT_EQ(run({KESTROVA_TEST_REMOTE_KEY, "--move", "40", "30"}), 0) << logs();
+        for (int press = 0; press < 3 && !ended; ++press) {
+            EXPECT_TRUE(input->pressKey()) << input->error();
             ended = eventually([&] { return saverGone(); }, 3000);
         }
         ASSERT_TRUE(ended) << "round " << round << "\n" << logs();
