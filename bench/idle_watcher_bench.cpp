@@ -1,7 +1,9 @@
 // What the idle watcher costs while it waits, beside swayidle, on a headless sway: the system
 // calls of a minute of waiting with no notification due (each program run under strace -f, the
-// calls counted from two seconds after its start), and the resident memory then. Also kestrova-idle
-// on Xvfb (the SYNC extension). Usage: idle_watcher_bench [seconds]   (60 by default)
+// calls counted from two seconds after its start), and the resident memory then. Also
+// kestrova-idle on headless mutter (GNOME's idle monitor, libdbus) and on Xvfb (X SYNC).
+// Usage: idle_watcher_bench [seconds]   (60 by default)
+#include "tests/desktop/mutter_session.h"
 #include "tests/idle/idle_watcher_run.h"
 #include "tests/wayland/sway_session.h"
 #include "tests/x11/x_session.h"
@@ -125,6 +127,32 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::seconds(2)); // both set up
+        measure(programs, seconds);
+    }
+    {
+        MutterSession gnome(640, 480);
+        if (!gnome.ready()) {
+            std::fprintf(stderr, "mutter did not start\n");
+            return 1;
+        }
+        std::vector<Traced> programs(1);
+        programs[0].name = "kestrova-idle (GNOME)";
+        programs[0].trace = gnome.folder() + "/kestrova-idle.trace";
+        programs[0].strace.start(
+            straced(programs[0].trace, {KESTROVA_IDLE_PROGRAM}),
+            gnome.environment({"DBUS_SESSION_BUS_ADDRESS=" + gnome.busAddress()}),
+            gnome.folder() + "/idle.err");
+        if (!eventually(
+                [&] {
+                    return readWholeFile(gnome.folder() + "/idle.err").find("watching") !=
+                           std::string::npos;
+                },
+                10000)) {
+            std::fprintf(stderr, "kestrova-idle did not start: %s\n",
+                         readWholeFile(gnome.folder() + "/idle.err").c_str());
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         measure(programs, seconds);
     }
     {
