@@ -1,5 +1,6 @@
 #include "platform/gtk/settings_sheet.h"
 
+#include "platform/gtk/idle_row.h"
 #include "platform/gtk/link_row.h"
 
 #include "common/product.h"
@@ -76,6 +77,7 @@ GtkWidget* introductionPage(const SheetLink& mail, const SheetLink& web) {
     gtk_box_pack_start(GTK_BOX(page), sheetLinkRow(mail), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(page), sheetLinkRow(web), FALSE, FALSE, 0);
     gtk_box_pack_start(GTK_BOX(page), checkBoxRow(), FALSE, FALSE, 6);
+    gtk_box_pack_start(GTK_BOX(page), idleWatcherRow(), FALSE, FALSE, 0);
     return page;
 }
 

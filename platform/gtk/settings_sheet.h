@@ -1,6 +1,8 @@
 // The configuration sheet on Linux, drawn with GTK 3: one page "  Introduction  " with the banner,
 // the version line, the ownership notice, the two links and the three check boxes, and the Help
-// and OK buttons. What the controls do is written once in saver/settings/configuration_sheet.
+// and OK buttons. Below the boxes, a row of this sheet alone (the Windows sheet has none) turns
+// the idle watcher on and off. What the other controls do is written once in
+// saver/settings/configuration_sheet.
 #pragma once
 
 #include <cstdint>

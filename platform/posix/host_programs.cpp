@@ -52,13 +52,17 @@ bool xDisplayNamed() {
     return named("DISPLAY");
 }
 
-int runBesideProgram(const char* name, const char* what, char** argv, const char* extraSwitch,
-                     HostSwitchesPassed passed) {
+std::string programBesideThisOne(const char* name) {
     std::string path;
     if (platformProgramFilePath(path)) {
         path.resize(path.rfind('/') + 1);
     }
-    path += name;
+    return path + name;
+}
+
+int runBesideProgram(const char* name, const char* what, char** argv, const char* extraSwitch,
+                     HostSwitchesPassed passed) {
+    const std::string path = programBesideThisOne(name);
     std::vector<char*> all;
     for (char** arg = argv; *arg != nullptr; ++arg) {
         std::vector<const char*> one = {*arg};

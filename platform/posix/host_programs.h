@@ -3,6 +3,7 @@
 // one does the work; the switches below say which window system a run wants.
 #pragma once
 
+#include <string>
 #include <vector>
 
 struct HostSwitches {
@@ -23,6 +24,9 @@ HostSwitches takeHostSwitches(std::vector<const char*>& args);
 bool onWaylandSession();
 // Whether an X display is at hand: $DISPLAY is set.
 bool xDisplayNamed();
+
+// The path of the program `name` in this program's folder.
+std::string programBesideThisOne(const char* name);
 
 enum class HostSwitchesPassed { Yes, No };
 

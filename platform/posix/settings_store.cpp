@@ -56,6 +56,10 @@ void leaveSettingsFilesAlone() {
     filesLeftAlone = true;
 }
 
+void writeSettingsFilesAgain() {
+    filesLeftAlone = false;
+}
+
 StoreKey* platformStoreOpen(const char* keyPath) {
     std::string folder;
     std::string file;

@@ -17,7 +17,9 @@ namespace {
 // No settings file is anywhere near this; a larger one is not ours.
 constexpr off_t kLargestSettingsFile = 1 << 20;
 
-bool configBase(std::string& base) {
+} // namespace
+
+bool userConfigFolder(std::string& base) {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config != nullptr && config[0] == '/') { // relative values are to be ignored
         base = config;
@@ -34,6 +36,8 @@ bool configBase(std::string& base) {
     base = std::string(home) + "/.config";
     return true;
 }
+
+namespace {
 
 bool isSafeComponent(const std::string& part) {
     return !part.empty() && part != "." && part != ".." && part.find('/') == std::string::npos;
@@ -117,7 +121,7 @@ std::string writeTemporaryBeside(const std::string& target, const std::string& t
 }
 
 bool settingsFileLocation(const char* keyPath, std::string& folder, std::string& file) {
-    if (keyPath == nullptr || !configBase(folder)) {
+    if (keyPath == nullptr || !userConfigFolder(folder)) {
         return false;
     }
     std::vector<std::string> parts;

@@ -5,6 +5,9 @@
 #include <string>
 #include <sys/types.h>
 
+// $XDG_CONFIG_HOME when it is an absolute path, else ~/.config; false when there is no home.
+bool userConfigFolder(std::string& folder);
+
 // The folder and file of a key path such as "Software\Tavrenith\Kestrova": the leading
 // "Software" goes, the rest names folders under $XDG_CONFIG_HOME (default ~/.config) and the file,
 // e.g. ~/.config/Tavrenith/Kestrova.reg. False for a path that would leave that folder.

@@ -6,6 +6,7 @@
 #include "platform/posix/settings_store_read_only.h"
 #include "platform/posix/stop_signals.h"
 #include "platform/x11/gl_window.h"
+#include "platform/x11/idle_switch_command.h"
 #include "platform/x11/message_dialog.h"
 #include "platform/x11/saver_loop.h"
 #include "platform/x11/saver_target.h"
@@ -57,7 +58,11 @@ constexpr char kUsage[] =
     "\n"
     "XScreenSaver's list of hacks in ~/.xscreensaver:\n"
     "  --xscreensaver-add     puts Kestrova into it\n"
-    "  --xscreensaver-remove  takes Kestrova out of it\n";
+    "  --xscreensaver-remove  takes Kestrova out of it\n"
+    "\n"
+    "Starting by itself where no screen saver daemon starts it (GNOME, KDE Plasma, sway, X11):\n"
+    "  --idle MINUTES    after MINUTES (1 to 120) of inactivity, from now on and in each session\n"
+    "  --idle off        no longer\n";
 
 SaverMode requestedMode(const std::vector<const char*>& args) {
     return parseSaverCommand(static_cast<int>(args.size()), args.data(),
@@ -69,7 +74,8 @@ SaverMode requestedMode(const std::vector<const char*>& args) {
 // keep that write-back; the usage text, a refused command line and the list commands leave the
 // settings files as they are. So this runs first (the C library gives it the command line).
 __attribute__((constructor(101))) void leaveSettingsAloneUnlessRun(int argc, char** argv, char**) {
-    if (argc < 1 || argv == nullptr || isXScreenSaverListSwitch(argc, argv)) {
+    if (argc < 1 || argv == nullptr || isXScreenSaverListSwitch(argc, argv) ||
+        isIdleSwitch(argc, argv)) {
         leaveSettingsFilesAlone();
         return;
     }
@@ -162,6 +168,9 @@ int runSaver(const SaverCommand& command) {
 int main(int argc, char** argv) {
     tuneAllocatorForFrames();
     if (const std::optional<int> status = runXScreenSaverListSwitch(argc, argv)) {
+        return *status;
+    }
+    if (const std::optional<int> status = runIdleSwitch(argc, argv)) {
         return *status;
     }
     std::vector<const char*> args = applyRunSwitches(argc - 1, argv + 1);

@@ -52,9 +52,8 @@ class InstalledHelp : public ::testing::Test {
         }
         x.run({"xdotool", "windowfocus", "--sync", hexId(shown)});
         bell.take();
-        // From OK: the page's tab, the two links, the three boxes, Help.
-        x.run({"xdotool", "key", "--delay", "60", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab",
-               "Return"});
+        // From OK, Help is the one before.
+        x.run({"xdotool", "key", "--delay", "60", "shift+Tab", "Return"});
         eventually([&] { return !readWholeFile(record()).empty(); }, kQuickly);
         EXPECT_EQ(bell.take(), 0);
         EXPECT_TRUE(sheet.running());

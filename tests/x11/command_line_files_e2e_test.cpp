@@ -122,7 +122,10 @@ TEST_F(CommandLineFiles, NothingIsMadeOrChangedInAHomeOfAnotherAccount) {
         {"add", {"--xscreensaver-add"}, false, 1, "belongs to the account nobody"},
         {"remove", {"--xscreensaver-remove"}, false, 1, "belongs to the account nobody"},
         {"the saver", {"--root"}, false, 1, "XOpenDisplay"},
+        {"idle on", {"--idle", "5"}, false, 1, "belongs to the account nobody"},
+        {"idle off", {"--idle", "off"}, false, 1, "belongs to the account nobody"},
         {"add as nobody", {"--xscreensaver-add"}, true, 1, "belongs to the account root"},
+        {"idle on as nobody", {"--idle", "5"}, true, 1, "belongs to the account root"},
         {"the saver as nobody", {"--root"}, true, 1, "XOpenDisplay"},
     };
     for (const Case& c : cases) {
@@ -145,7 +148,7 @@ TEST_F(CommandLineFiles, NothingIsMadeOrChangedInAHomeOfAnotherAccount) {
     }
 }
 
-TEST_F(CommandLineFiles, PlainSudoIsToldTheListIsTheUsersOwnAndNothingChanges) {
+TEST_F(CommandLineFiles, PlainSudoIsToldTheListAndTheIdleWatcherAreTheUsersOwnAndNothingChanges) {
     if (geteuid() != 0) {
         GTEST_SKIP() << "needs root";
     }
@@ -154,8 +157,10 @@ TEST_F(CommandLineFiles, PlainSudoIsToldTheListIsTheUsersOwnAndNothingChanges) {
     const std::string before = listing(home);
     for (const char* variable : {"SUDO_USER=nobody", "DOAS_USER=nobody"}) {
         SCOPED_TRACE(variable);
-        for (const char* change : {"--xscreensaver-add", "--xscreensaver-remove"}) {
-            const Run run = kestrova({change}, home, false, {variable});
+        const std::vector<std::vector<std::string>> changes = {
+            {"--xscreensaver-add"}, {"--xscreensaver-remove"}, {"--idle", "5"}, {"--idle", "off"}};
+        for (const std::vector<std::string>& change : changes) {
+            const Run run = kestrova(change, home, false, {variable});
             EXPECT_EQ(run.status, 1) << run.said;
             EXPECT_NE(run.said.find("meant for your own account: run it as nobody, without sudo"),
                       std::string::npos)
@@ -182,6 +187,9 @@ TEST_F(CommandLineFiles, OnlyARunOfTheSaverWritesTheSettingsBack) {
         {"password", {"/a"}, kRefused},
         {"text scale out of range", {"--text-scale", "9", "/s"}, kRefused},
         {"remove without a list", {"--xscreensaver-remove"}, 0},
+        {"idle out of range", {"--idle", "121"}, 1},
+        {"idle without minutes", {"--idle"}, 1},
+        {"idle off when it was not on", {"--idle", "off"}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

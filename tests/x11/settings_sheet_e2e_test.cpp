@@ -2,8 +2,10 @@
 // with a stand-in xdg-open first on PATH that records what the sheet opens.
 #include <gtest/gtest.h>
 
+#include "platform/posix/idle_watcher_control.h"
 #include "tests/x11/bell_counter.h"
 #include "tests/x11/x_session.h"
+#include "tests/x11/xscreensaver_user.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -71,8 +73,9 @@ class SheetOnX : public ::testing::Test {
 };
 
 // From OK, where the sheet starts, Tab goes to the page's tab, the e-mail link, the web link,
-// the three boxes, Help, and OK again.
+// the three boxes, the idle watcher's box and its minutes, Help, and OK again.
 const std::vector<std::string> kToFirstBox = {"Tab", "Tab", "Tab", "Tab"};
+const std::vector<std::string> kFromLastBoxToHelp = {"Tab", "Tab", "Tab"};
 
 TEST_F(SheetOnX, EachClickIsStoredAtOnceASecondSheetShowsNothingButCountsAndEscapeCloses) {
     x.writeSettings("\"ShowTextOverlays\"=dword:00000002\n");
@@ -101,7 +104,8 @@ TEST_F(SheetOnX, EachClickIsStoredAtOnceASecondSheetShowsNothingButCountsAndEsca
 
     // Help with no AppDir: a beep and nothing opened.
     bell.take();
-    keys({"Tab", "Return"});
+    keys(kFromLastBoxToHelp);
+    keys({"Return"});
     EXPECT_TRUE(bell.rings(kQuickly));
     EXPECT_EQ(opened(), "");
     EXPECT_TRUE(sheet.running());
@@ -130,7 +134,9 @@ TEST_F(SheetOnX, LinksAndHelpOpenThroughXdgOpenAndTheSheetFollowsItsParent) {
 
     keys({"Tab", "Tab", "Return"});
     keys({"Tab", "space"});
-    keys({"Tab", "Tab", "Tab", "Tab", "Return"});
+    keys({"Tab", "Tab", "Tab"}); // the three boxes
+    keys(kFromLastBoxToHelp);
+    keys({"Return"});
     EXPECT_TRUE(eventually(
         [&] {
             return opened() == "mailto:kv@tavrenith.example\n"
@@ -142,6 +148,64 @@ TEST_F(SheetOnX, LinksAndHelpOpenThroughXdgOpenAndTheSheetFollowsItsParent) {
     EXPECT_TRUE(sheet.running());
     keys({"Tab", "Return"}); // OK
     EXPECT_EQ(sheet.waitExit(kQuickly), 0) << x.saverErrors();
+}
+
+// The idle watcher's row, with the real kestrova-idle beside the sheet: on writes the autostart
+// entry and starts the watcher, new minutes are stored and reach it, off removes the entry and
+// stops it; a new sheet shows what is there.
+TEST_F(SheetOnX, TheIdleRowTurnsTheWatcherOnAndOffAndItsMinutesReachIt) {
+    setenv("XDG_RUNTIME_DIR", x.folder().c_str(), 1); // where the children keep the watcher's lock
+    struct WatcherStopped {
+        ~WatcherStopped() {
+            stopIdleWatcher();
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+    } stopped;
+    const std::string entry = x.folder() + "/config/autostart/kestrova-idle.desktop";
+    const auto watcherPid = [] {
+        int pid = 0;
+        return idleWatcherRunning(&pid) ? pid : 0;
+    };
+    const std::vector<std::string> toIdleBox = {"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"};
+    x.writeSettings("\"IdleMinutes\"=dword:00000003\n");
+
+    ChildProcess sheet;
+    ASSERT_TRUE(startSheet(sheet));
+    ASSERT_NE(shownSheet(), static_cast<Window>(None)) << x.saverErrors();
+    keys(toIdleBox);
+    keys({"space"});
+    EXPECT_TRUE(eventually([&] { return watcherPid() != 0; }, kQuickly)) << x.saverErrors();
+    EXPECT_NE(readWholeFile(entry).find("Exec=\"" + x.programFolder() + "/kestrova-idle\""),
+              std::string::npos);
+    EXPECT_TRUE(stored("\"IdleMinutes\"=dword:00000003"));
+    const int watcher = watcherPid();
+    // Typed minutes count once the field is left; the running watcher takes them.
+    keys({"Tab", "ctrl+a", "4", "5", "Tab"});
+    EXPECT_TRUE(stored("\"IdleMinutes\"=dword:0000002d"));
+    EXPECT_EQ(watcherPid(), watcher);
+    keys({"Escape"});
+    EXPECT_EQ(sheet.waitExit(kQuickly), 0) << x.saverErrors();
+    EXPECT_EQ(watcherPid(), watcher); // it outlives the sheet
+
+    // A new sheet shows the row on with its minutes: one press turns it off, the next on again
+    // with the minutes shown.
+    ChildProcess again;
+    ASSERT_TRUE(startSheet(again));
+    ASSERT_NE(shownSheet(), static_cast<Window>(None)) << x.saverErrors();
+    keys(toIdleBox);
+    keys({"space"});
+    EXPECT_TRUE(eventually([&] { return watcherPid() == 0; }, kQuickly));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    keys({"space"});
+    EXPECT_TRUE(eventually([&] { return watcherPid() != 0; }, kQuickly));
+    EXPECT_TRUE(std::filesystem::exists(entry));
+    EXPECT_TRUE(stored("\"IdleMinutes\"=dword:0000002d"));
+    keys({"space"});
+    EXPECT_TRUE(eventually([&] { return watcherPid() == 0; }, kQuickly));
+    EXPECT_FALSE(std::filesystem::exists(entry));
+    EXPECT_TRUE(stored("\"IdleMinutes\"=dword:0000002d"));
+    keys({"Escape"});
+    EXPECT_EQ(again.waitExit(kQuickly), 0) << x.saverErrors();
 }
 
 // Windows on the screen, the sheet's and any message's.
@@ -183,9 +247,11 @@ TEST_F(SheetOnX, ALinkOrHelpThatCannotBeOpenedIsIgnoredSilentlyAndTheSheetKeepsW
         ASSERT_NE(shownSheet(), static_cast<Window>(None)) << x.saverErrors();
         const int windows = viewableTopLevels(x);
 
-        keys({"Tab", "Tab", "Return"});               // the e-mail link
-        keys({"Tab", "space"});                       // the web link
-        keys({"Tab", "Tab", "Tab", "Tab", "Return"}); // Help
+        keys({"Tab", "Tab", "Return"}); // the e-mail link
+        keys({"Tab", "space"});         // the web link
+        keys({"Tab", "Tab", "Tab"});    // the three boxes
+        keys(kFromLastBoxToHelp);
+        keys({"Return"}); // Help
         if (opener.script != nullptr) {
             EXPECT_TRUE(eventually(
                 [&] {
@@ -197,7 +263,7 @@ TEST_F(SheetOnX, ALinkOrHelpThatCannotBeOpenedIsIgnoredSilentlyAndTheSheetKeepsW
                 << opened();
         }
         // No message comes up, and the sheet still takes its boxes.
-        keys({"shift+Tab", "space"});
+        keys({"shift+Tab", "shift+Tab", "shift+Tab", "space"});
         EXPECT_TRUE(stored("\"UseFastCodec\"=dword:00000001"));
         EXPECT_TRUE(sheet.running());
         EXPECT_EQ(viewableTopLevels(x), windows);

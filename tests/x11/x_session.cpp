@@ -226,6 +226,9 @@ std::string XSession::programPath() const {
         const std::filesystem::path sheet =
             std::filesystem::path(KESTROVA_PROGRAM).parent_path() / "kestrova-settings";
         std::filesystem::copy_file(sheet, programFolder() + "/kestrova-settings", ignored);
+        // The idle watcher, which kestrova --idle and the sheet start from there too.
+        std::filesystem::copy_file(sheet.parent_path() / "kestrova-idle",
+                                   programFolder() + "/kestrova-idle", ignored);
     }
     return copy;
 }
