@@ -2,7 +2,8 @@
 // name given: GNOME's session manager holding idle inhibited (its InhibitedActions property 8, as
 // while a video plays; mutter reads it to hold back its idle watches), a screen locker that is
 // active (GetActive: org.gnome.ScreenSaver, org.freedesktop.ScreenSaver), Plasma's PowerDevil
-// holding an inhibition (HasInhibition), or only the name (org.mate.ScreenSaver).
+// holding an inhibition (HasInhibition, until ReleaseInhibition, which it announces with
+// InhibitionsChanged), or only the name (org.mate.ScreenSaver).
 // Usage: kestrova-test-desktop-service-stand-in NAME. Prints "ready" on standard output once it
 // owns the name; runs until ended.
 #include <dbus/dbus.h>
@@ -15,6 +16,28 @@ namespace {
 constexpr char kSessionManager[] = "org.gnome.SessionManager";
 constexpr char kPath[] = "/org/gnome/SessionManager";
 constexpr dbus_uint32_t kInhibitedIdle = 8;
+
+// What it holds until ReleaseInhibition is called (as PowerDevil's policy agent takes it).
+bool holding = true;
+
+// PowerDevil's signal for a released inhibition: nothing added, one application's removed.
+void tellReleased(DBusConnection* bus) {
+    DBusMessage* changed =
+        dbus_message_new_signal("/org/kde/Solid/PowerManagement/PolicyAgent",
+                                "org.kde.Solid.PowerManagement.PolicyAgent", "InhibitionsChanged");
+    DBusMessageIter arguments;
+    DBusMessageIter added;
+    DBusMessageIter removed;
+    const char* application = "player";
+    dbus_message_iter_init_append(changed, &arguments);
+    dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "(ss)", &added);
+    dbus_message_iter_close_container(&arguments, &added);
+    dbus_message_iter_open_container(&arguments, DBUS_TYPE_ARRAY, "s", &removed);
+    dbus_message_iter_append_basic(&removed, DBUS_TYPE_STRING, &application);
+    dbus_message_iter_close_container(&arguments, &removed);
+    dbus_connection_send(bus, changed, nullptr);
+    dbus_message_unref(changed);
+}
 
 // {"InhibitedActions": <uint32 8>} into an open a{sv}.
 void appendInhibitedActions(DBusMessageIter* dictionary) {
@@ -56,10 +79,14 @@ DBusMessage* answer(DBusMessage* call) {
         return reply;
     }
     const char* method = dbus_message_get_member(call);
+    if (std::strcmp(method, "ReleaseInhibition") == 0) {
+        holding = false;
+        return dbus_message_new_method_return(call);
+    }
     if (std::strcmp(method, "GetActive") == 0 || std::strcmp(method, "HasInhibition") == 0 ||
         std::strcmp(method, "IsInhibited") == 0) {
         DBusMessage* reply = dbus_message_new_method_return(call);
-        dbus_bool_t inhibited = TRUE;
+        dbus_bool_t inhibited = holding ? TRUE : FALSE;
         dbus_message_append_args(reply, DBUS_TYPE_BOOLEAN, &inhibited, DBUS_TYPE_INVALID);
         return reply;
     }
@@ -104,9 +131,13 @@ int main(int argc, char** argv) {
     while (dbus_connection_read_write(bus, -1)) {
         while (DBusMessage* message = dbus_connection_pop_message(bus)) {
             if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_METHOD_CALL) {
+                const bool held = holding;
                 DBusMessage* reply = answer(message);
                 dbus_connection_send(bus, reply, nullptr);
                 dbus_message_unref(reply);
+                if (held && !holding) {
+                    tellReleased(bus);
+                }
             }
             dbus_message_unref(message);
         }
