@@ -4,6 +4,7 @@
 #include "platform/idle/desktop_state.h"
 #include "platform/idle/idle_minutes.h"
 #include "platform/idle/mutter_idle_monitor.h"
+#include "platform/idle/plasma_inhibition_end.h"
 #include "platform/idle/saver_launcher.h"
 #include "platform/idle/session_bus.h"
 #include "platform/idle/watcher_lock.h"
@@ -46,7 +47,9 @@ void tellStarter(int status) {
     }
 }
 
+// Ends the watcher's start: the lock goes first, so that the starter finds no watcher once told.
 int finish(int status) {
+    releaseWatcherLock();
     tellStarter(status);
     return status;
 }
@@ -128,6 +131,8 @@ const char* otherScreenSaver(SessionBus& bus, bool xSession) {
     return nullptr;
 }
 
+constexpr char kPlasmaInhibits[] = "an application inhibits the screen saver";
+
 // Why the saver should not start now, or null when it may.
 const char* keptAway(SessionBus& bus, const SaverLauncher& launcher) {
     if (launcher.running() || kestrovaSaverRunning()) {
@@ -137,7 +142,7 @@ const char* keptAway(SessionBus& bus, const SaverLauncher& launcher) {
         return "the screen is locked";
     }
     if (plasmaInhibitsScreenSaving(bus)) {
-        return "an application inhibits the screen saver";
+        return kPlasmaInhibits;
     }
     return nullptr;
 }
@@ -197,14 +202,19 @@ int watch() {
 
     SaverLauncher launcher;
     std::vector<IdleChange> changes;
+    PlasmaInhibitionEnd inhibitionEnd(bus);
+    // GNOME's monitor reads the same connection; Plasma's agent is not on GNOME's bus anyway.
+    const bool sourceOnBus = bus.connected() && source->descriptor() == bus.descriptor();
     for (;;) {
         if (!source->flush()) {
             break;
         }
-        pollfd waits[2] = {{watcherSignalDescriptor(), POLLIN, 0},
-                           {source->descriptor(), POLLIN, 0}};
-        const bool queued = source->hasQueued();
-        if (!queued && poll(waits, 2, -1) < 0) {
+        pollfd waits[3] = {{watcherSignalDescriptor(), POLLIN, 0},
+                           {source->descriptor(), POLLIN, 0},
+                           {inhibitionEnd.descriptor(), POLLIN, 0}};
+        const bool sourceQueued = source->hasQueued();
+        const bool busQueued = inhibitionEnd.hasQueued();
+        if (!sourceQueued && !busQueued && poll(waits, 3, -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -221,6 +231,7 @@ int watch() {
                 std::fprintf(stderr, "kestrova-idle: %s\n", wait.problem.c_str());
                 return 2;
             }
+            inhibitionEnd.stop();
             if (!source->arm(wait.milliseconds)) {
                 std::fprintf(stderr, "kestrova-idle: %s refused the idle watch\n", source->name());
                 return 1;
@@ -232,13 +243,19 @@ int watch() {
         case WatcherSignal::Nothing:
             break;
         }
-        if (!queued && waits[1].revents == 0) {
+        if ((busQueued || waits[2].revents != 0) && inhibitionEnd.ended() &&
+            !source->arm(wait.milliseconds)) {
+            std::fprintf(stderr, "kestrova-idle: %s refused the idle watch\n", source->name());
+            return 1;
+        }
+        if (!sourceQueued && waits[1].revents == 0) {
             continue;
         }
         changes.clear();
         const bool alive = source->dispatch(changes);
         for (IdleChange change : changes) {
             if (change != IdleChange::Idle) {
+                inhibitionEnd.stop(); // the user is back: the usual count
                 continue;
             }
             if (const char* other = otherScreenSaver(bus, xSession)) {
@@ -247,7 +264,12 @@ int watch() {
                              other);
                 return 0;
             }
-            if (keptAway(bus, launcher) == nullptr) {
+            if (const char* reason = keptAway(bus, launcher)) {
+                std::fprintf(stderr, "kestrova-idle: idle, but %s: no saver this time\n", reason);
+                if (reason == kPlasmaInhibits && !sourceOnBus) {
+                    inhibitionEnd.start();
+                }
+            } else {
                 launcher.start();
             }
         }

@@ -46,6 +46,14 @@ bool SessionBus::connect() {
     return true;
 }
 
+int SessionBus::descriptor() const {
+    int fd = -1;
+    if (connection_ != nullptr) {
+        dbus_connection_get_unix_fd(connection_, &fd);
+    }
+    return fd;
+}
+
 bool SessionBus::nameHasOwner(const char* name) {
     if (connection_ == nullptr) {
         return false;

@@ -18,6 +18,8 @@ class SessionBus {
     bool connect();
     bool connected() const { return connection_ != nullptr; }
     DBusConnection* connection() const { return connection_; }
+    // The connection's socket; -1 when not connected.
+    int descriptor() const;
 
     // Whether a program owns `name` on the bus now.
     bool nameHasOwner(const char* name);

@@ -26,7 +26,16 @@ int pidInFile(int descriptor) {
     return pid > 0 && pid < 0x7fffffff ? static_cast<int>(pid) : 0;
 }
 
+int heldDescriptor = -1;
+
 } // namespace
+
+void releaseWatcherLock() {
+    if (heldDescriptor >= 0) {
+        close(heldDescriptor);
+        heldDescriptor = -1;
+    }
+}
 
 WatcherLock takeWatcherLock(int& holder) {
     holder = 0;
@@ -43,7 +52,8 @@ WatcherLock takeWatcherLock(int& holder) {
             if (ftruncate(descriptor, 0) != 0 || pwrite(descriptor, text, length, 0) != length) {
                 std::fprintf(stderr, "kestrova-idle: cannot write its pid into %s\n", path.c_str());
             }
-            return WatcherLock::Taken; // the descriptor stays open for the life of the process
+            heldDescriptor = descriptor; // open for the life of the watcher
+            return WatcherLock::Taken;
         }
         const int pid = pidInFile(descriptor);
         if (pid != 0 && pid != getpid() && kill(pid, 0) == 0) {

@@ -8,3 +8,6 @@ enum class WatcherLock {
     Unavailable, // the file cannot be made or opened
 };
 WatcherLock takeWatcherLock(int& holder);
+
+// Gives the lock back before the watcher ends (so that whoever waits on its end finds it free).
+void releaseWatcherLock();

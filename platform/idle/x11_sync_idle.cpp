@@ -87,14 +87,27 @@ class X11SyncIdle final : public IdleSource {
                 changes.push_back(IdleChange::Idle);
             } else if (alarm.alarm == activeAlarm_) {
                 changes.push_back(IdleChange::Active);
+                if (idleAt_ != wait_) {
+                    idleAt_ = wait_; // counting from the input now, as usual
+                    setAlarm(idleAlarm_, XSyncPositiveTransition, idleAt_);
+                }
             }
         }
         return true;
     }
     bool arm(uint32_t milliseconds) override {
         // Idle: the counter rises past the time. Active: it falls below it again, which only input
-        // (or a reset) does, so it is told once after each idle.
-        setAlarm(idleAlarm_, XSyncPositiveTransition, milliseconds);
+        // (or a reset) does, so it is told once after each idle. Armed when the user has been idle
+        // that long already (a start, or new minutes, while away), it counts from now, as the
+        // other desktops' notifications do: the counter would never rise past the time again.
+        wait_ = milliseconds;
+        idleAt_ = milliseconds;
+        XSyncValue now;
+        if (XSyncQueryCounter(display_, idleTime_, &now) && XSyncValueHigh32(now) == 0 &&
+            XSyncValueLow32(now) >= milliseconds) {
+            idleAt_ = static_cast<int64_t>(XSyncValueLow32(now)) + milliseconds;
+        }
+        setAlarm(idleAlarm_, XSyncPositiveTransition, idleAt_);
         setAlarm(activeAlarm_, XSyncNegativeTransition, milliseconds - 1);
         XFlush(display_);
         return idleAlarm_ != None && activeAlarm_ != None;
@@ -123,6 +136,8 @@ class X11SyncIdle final : public IdleSource {
     XSyncCounter idleTime_ = None;
     XSyncAlarm idleAlarm_ = None;
     XSyncAlarm activeAlarm_ = None;
+    int64_t wait_ = 0;   // the idle time asked for
+    int64_t idleAt_ = 0; // where the idle alarm is set now
 };
 
 } // namespace

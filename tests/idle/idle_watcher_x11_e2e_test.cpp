@@ -49,6 +49,32 @@ class IdleWatcherOnX : public ::testing::Test {
     }
     int savers() const { return runningProcessesOf(x.programPath()); }
 
+    // A session bus of the test's own; its DBUS_SESSION_BUS_ADDRESS=... pair, empty on failure.
+    std::string startPrivateBus(ChildProcess& bus) {
+        if (!bus.start({"dbus-daemon", "--session", "--nofork", "--print-address=1"},
+                       x.environment(), x.folder() + "/bus.err", x.folder() + "/bus.out")) {
+            return {};
+        }
+        std::string address;
+        eventually(
+            [&] {
+                address = readWholeFile(x.folder() + "/bus.out");
+                return address.find('\n') != std::string::npos;
+            },
+            kQuickly);
+        return address.empty()
+                   ? std::string()
+                   : "DBUS_SESSION_BUS_ADDRESS=" + address.substr(0, address.find('\n'));
+    }
+    // A stand-in owning `service` on that bus (tests/idle/desktop_service_stand_in.cpp).
+    bool startStandIn(ChildProcess& service, const char* name, const std::string& busVariable) {
+        const std::string out = x.folder() + "/service.out";
+        std::filesystem::remove(out);
+        return service.start({KESTROVA_TEST_STAND_IN, name}, x.environment({busVariable}),
+                             x.folder() + "/service.err", out) &&
+               eventually([&] { return readWholeFile(out) == "ready\n"; }, kQuickly);
+    }
+
     XSession x;
     std::string watcherPath;
 };
@@ -133,6 +159,69 @@ TEST_F(IdleWatcherOnX, StopSignalsEndItByThatSignalAndALostServerEndsItWithAWord
     EXPECT_EQ(watcher.waitExit(kQuickly), 0);
     EXPECT_NE(watcherLog("lost.err").find("went away; ending"), std::string::npos)
         << watcherLog("lost.err");
+}
+
+// The desktop's lock and Plasma's inhibitions (kept by PowerDevil, where KWin's idle protocols do
+// not see them) are asked when idle comes; MATE's screen saver keeps the watcher out.
+TEST_F(IdleWatcherOnX, ALockedScreenOrAPlasmaInhibitionKeepsTheSaverAwayAndMatesSaverTheWatcher) {
+    ChildProcess bus;
+    const std::string busVariable = startPrivateBus(bus);
+    ASSERT_FALSE(busVariable.empty());
+    const struct Case {
+        const char* service;
+        const char* said; // by the watcher; empty: it ends at once with this
+    } cases[] = {
+        {"org.gnome.ScreenSaver", "idle, but the screen is locked: no saver this time"},
+        {"org.freedesktop.ScreenSaver", "idle, but the screen is locked: no saver this time"},
+        {"org.kde.Solid.PowerManagement.PolicyAgent",
+         "idle, but an application inhibits the screen saver: no saver this time"},
+        {"org.mate.ScreenSaver", "MATE's screen saver runs this session's screen saver"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.service);
+        ChildProcess service;
+        ASSERT_TRUE(startStandIn(service, c.service, busVariable));
+        const std::string log = std::string("service-") + c.service + ".err";
+        ChildProcess watcher;
+        ASSERT_TRUE(startWatcher(watcher, {busVariable}, log));
+        EXPECT_TRUE(eventually([&] { return watcherLog(log).find(c.said) != std::string::npos; },
+                               kSaverBound))
+            << watcherLog(log);
+        EXPECT_EQ(savers(), 0);
+        watcher.signal(SIGTERM);
+        watcher.waitExit(kQuickly);
+        service.signal(SIGTERM);
+        service.waitExit(kQuickly);
+    }
+    bus.signal(SIGTERM);
+}
+
+// A film that ends while the user is away: once Plasma's last inhibition is gone the watcher counts
+// anew, and the saver comes after the wait without any input.
+TEST_F(IdleWatcherOnX, WhenPlasmasLastInhibitionEndsWhileTheUserIsAwayTheSaverComesAfterTheWait) {
+    ChildProcess bus;
+    const std::string busVariable = startPrivateBus(bus);
+    ASSERT_FALSE(busVariable.empty());
+    ChildProcess agent;
+    ASSERT_TRUE(startStandIn(agent, "org.kde.Solid.PowerManagement.PolicyAgent", busVariable));
+    ChildProcess watcher;
+    ASSERT_TRUE(startWatcher(watcher, {busVariable}));
+    ASSERT_TRUE(eventually(
+        [&] { return watcherLog().find("an application inhibits") != std::string::npos; },
+        kSaverBound))
+        << watcherLog();
+    EXPECT_EQ(savers(), 0);
+    ChildProcess release;
+    ASSERT_TRUE(
+        release.start({"dbus-send", "--session", "--print-reply",
+                       "--dest=org.kde.Solid.PowerManagement.PolicyAgent",
+                       "/org/kde/Solid/PowerManagement/PolicyAgent",
+                       "org.kde.Solid.PowerManagement.PolicyAgent.ReleaseInhibition", "uint32:1"},
+                      x.environment({busVariable}), x.folder() + "/release.err"));
+    ASSERT_EQ(release.waitExit(kQuickly), 0) << readWholeFile(x.folder() + "/release.err");
+    EXPECT_TRUE(eventually([&] { return saverCovers(); }, kSaverBound)) << watcherLog();
+    agent.signal(SIGTERM);
+    bus.signal(SIGTERM);
 }
 
 // IdleMinutes as the settings hold it: read only, whatever it holds.
