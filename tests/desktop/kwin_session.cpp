@@ -41,24 +41,12 @@ int answered(const std::string& text) {
 
 } // namespace
 
-KwinSession::KwinSession(const KwinOptions& options) : options_(options) {
-    char folderTemplate[] = "/tmp/kestrova-kwin-XXXXXX";
-    if (mkdtemp(folderTemplate) == nullptr) {
+KwinSession::KwinSession(const KwinOptions& options)
+    : CompositorUserSession("KESTROVA_KEEP_KWIN"), options_(options) {
+    if (!makeFolders("kestrova-kwin-")) {
         return;
     }
-    folder_ = folderTemplate;
-    runtimeDir_ = folder_ + "/runtime";
-    home_ = folder_ + "/home";
     std::error_code ignored;
-    fs::permissions(folder_, fs::perms::others_exec, fs::perm_options::add, ignored);
-    fs::create_directories(runtimeDir_, ignored);
-    fs::permissions(runtimeDir_, fs::perms::owner_all, fs::perm_options::replace, ignored);
-    fs::create_directories(home_ + "/config", ignored);
-    fs::create_directories(programFolder(), ignored);
-    for (const char* program : {"kestrova", "kestrova-wayland", "kestrova-settings"}) {
-        fs::copy_file(fs::path(KESTROVA_PROGRAM).parent_path() / program,
-                      programFolder() + "/" + program, ignored);
-    }
     // The installed KWin carries a file capability (cap_sys_resource) that a container may refuse
     // to grant, which fails its exec; a plain copy runs without it.
     const std::string kwin = home_ + "/kwin_wayland";
@@ -73,7 +61,7 @@ KwinSession::KwinSession(const KwinOptions& options) : options_(options) {
         fs::permissions("/tmp/.X11-unix", fs::perms::all | fs::perms::sticky_bit,
                         fs::perm_options::replace, ignored);
     }
-    if (!giveToDaemonUser(runtimeDir_) || !giveToDaemonUser(home_)) {
+    if (!giveFoldersToUser()) {
         return;
     }
     std::vector<std::string> argv = {"setsid",
@@ -115,10 +103,6 @@ KwinSession::~KwinSession() {
             kill(-kwin_.pid(), SIGKILL);
             kwin_.waitExit(5000);
         }
-    }
-    if (!folder_.empty() && std::getenv("KESTROVA_KEEP_KWIN") == nullptr) {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 }
 
@@ -201,48 +185,6 @@ std::vector<std::string> KwinSession::environment(const std::vector<std::string>
                          overrides);
 }
 
-std::string KwinSession::programFolder() const {
-    return home_ + "/program";
-}
-
-std::string KwinSession::programPath(const std::string& name) const {
-    return programFolder() + "/" + name;
-}
-
-std::string KwinSession::settingsFile() const {
-    return home_ + "/config/Tavrenith/Kestrova.reg";
-}
-
-void KwinSession::writeSettings(const std::string& valueLines) const {
-    fs::create_directories(home_ + "/config/Tavrenith");
-    std::ofstream(settingsFile())
-        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
-        << valueLines;
-    giveToDaemonUser(home_ + "/config");
-}
-
-bool KwinSession::start(ChildProcess& child, const std::vector<std::string>& argv,
-                        const std::vector<std::string>& extraEnvironment,
-                        const std::string& logName) {
-    return child.start(asDaemonUser(argv), environment(extraEnvironment),
-                       folder_ + "/" + logName + ".err");
-}
-
-int KwinSession::run(const std::vector<std::string>& argv, std::string* output,
-                     const std::vector<std::string>& extraEnvironment, int milliseconds) {
-    ChildProcess tool;
-    const std::string printed = folder_ + "/tool.out";
-    if (!tool.start(asDaemonUser(argv), environment(extraEnvironment), folder_ + "/tools.err",
-                    output != nullptr ? printed : "")) {
-        return -1;
-    }
-    const int status = tool.waitExit(milliseconds).value_or(-2);
-    if (output != nullptr) {
-        *output = readWholeFile(printed);
-    }
-    return status;
-}
-
 Capture KwinSession::capture() {
     const std::string path = home_ + "/capture-" + std::to_string(++captures_) + ".png";
     return run({KESTROVA_TEST_KWIN_SCREENSHOT, path}) == 0 ? readPng(path) : Capture{};
@@ -250,8 +192,4 @@ Capture KwinSession::capture() {
 
 std::string KwinSession::kwinLog() const {
     return readWholeFile(folder_ + "/kwin.log") + readWholeFile(folder_ + "/kwin.out");
-}
-
-std::string KwinSession::log(const std::string& logName) const {
-    return readWholeFile(folder_ + "/" + logName + ".err");
 }

@@ -69,23 +69,10 @@ Capture readPng(const std::string& path) {
     return capture;
 }
 
-SwaySession::SwaySession(const SwayOptions& options) : options_(options) {
-    char folderTemplate[] = "/tmp/kestrova-sway-XXXXXX";
-    if (mkdtemp(folderTemplate) == nullptr) {
+SwaySession::SwaySession(const SwayOptions& options)
+    : CompositorUserSession("KESTROVA_KEEP_SWAY"), options_(options) {
+    if (!makeFolders("kestrova-sway-")) {
         return;
-    }
-    folder_ = folderTemplate;
-    runtimeDir_ = folder_ + "/runtime";
-    home_ = folder_ + "/home";
-    std::error_code ignored;
-    fs::permissions(folder_, fs::perms::others_exec, fs::perm_options::add, ignored);
-    fs::create_directories(runtimeDir_, ignored);
-    fs::permissions(runtimeDir_, fs::perms::owner_all, fs::perm_options::replace, ignored);
-    fs::create_directories(home_ + "/config", ignored);
-    fs::create_directories(programFolder(), ignored);
-    for (const char* program : {"kestrova", "kestrova-wayland", "kestrova-settings"}) {
-        fs::copy_file(fs::path(KESTROVA_PROGRAM).parent_path() / program,
-                      programFolder() + "/" + program, ignored);
     }
     const std::string config = folder_ + "/sway.config";
     std::ofstream(config) << "output HEADLESS-1 mode " << options_.width << "x" << options_.height
@@ -95,7 +82,7 @@ SwaySession::SwaySession(const SwayOptions& options) : options_(options) {
                                               : std::string())
                           << "seat seat0 fallback true\n"
                           << "xwayland " << (options_.xwayland ? "enable" : "disable") << "\n";
-    if (!giveToDaemonUser(runtimeDir_) || !giveToDaemonUser(home_)) {
+    if (!giveFoldersToUser()) {
         return;
     }
     const std::vector<std::string> environment = {"WLR_BACKENDS=headless",
@@ -121,10 +108,6 @@ SwaySession::~SwaySession() {
             sway_.signal(SIGKILL);
             sway_.waitExit(3000);
         }
-    }
-    if (!folder_.empty() && std::getenv("KESTROVA_KEEP_SWAY") == nullptr) {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 }
 
@@ -184,48 +167,6 @@ std::vector<std::string> SwaySession::environment(const std::vector<std::string>
     return env;
 }
 
-std::string SwaySession::programFolder() const {
-    return home_ + "/program";
-}
-
-std::string SwaySession::programPath(const std::string& name) const {
-    return programFolder() + "/" + name;
-}
-
-std::string SwaySession::settingsFile() const {
-    return home_ + "/config/Tavrenith/Kestrova.reg";
-}
-
-void SwaySession::writeSettings(const std::string& valueLines) const {
-    fs::create_directories(home_ + "/config/Tavrenith");
-    std::ofstream(settingsFile())
-        << "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n"
-        << valueLines;
-    giveToDaemonUser(home_ + "/config");
-}
-
-bool SwaySession::start(ChildProcess& child, const std::vector<std::string>& argv,
-                        const std::vector<std::string>& extraEnvironment,
-                        const std::string& logName) {
-    return child.start(asDaemonUser(argv), environment(extraEnvironment),
-                       folder_ + "/" + logName + ".err");
-}
-
-int SwaySession::run(const std::vector<std::string>& argv, std::string* output,
-                     const std::vector<std::string>& extraEnvironment, int milliseconds) {
-    ChildProcess tool;
-    const std::string printed = folder_ + "/tool.out";
-    if (!tool.start(asDaemonUser(argv), environment(extraEnvironment), folder_ + "/tools.err",
-                    output != nullptr ? printed : "")) {
-        return -1;
-    }
-    const int status = tool.waitExit(milliseconds).value_or(-2);
-    if (output != nullptr) {
-        *output = readWholeFile(printed);
-    }
-    return status;
-}
-
 int SwaySession::swaymsg(const std::vector<std::string>& args, std::string* output) {
     std::vector<std::string> argv = {"swaymsg", "-s", swaySocket_};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -242,10 +183,6 @@ Capture SwaySession::capture(const std::string& output) {
     }
     argv.push_back(path);
     return run(argv) == 0 ? readPng(path) : Capture{};
-}
-
-std::string SwaySession::log(const std::string& logName) const {
-    return readWholeFile(folder_ + "/" + logName + ".err");
 }
 
 void SwaySession::killCompositor() {

@@ -4,7 +4,7 @@
 // Captures are what the outputs show, read back with grim.
 #pragma once
 
-#include "tests/x11/x_session.h"
+#include "tests/wayland/compositor_user_session.h"
 
 #include <cstdint>
 #include <string>
@@ -38,47 +38,28 @@ struct Capture {
 };
 Capture readPng(const std::string& path);
 
-class SwaySession {
+class SwaySession : public CompositorUserSession {
   public:
     explicit SwaySession(const SwayOptions& options = {});
-    ~SwaySession(); // ends the clients it started, then sway
+    ~SwaySession() override; // ends the clients it started, then sway
     SwaySession(const SwaySession&) = delete;
     SwaySession& operator=(const SwaySession&) = delete;
 
     // Whether sway answers on its IPC socket (and Xwayland has a display, when asked for).
     bool ready() const { return ready_; }
     const SwayOptions& options() const { return options_; }
-    // The session's folder (logs, captures; passable by the sway user).
-    const std::string& folder() const { return folder_; }
     // WAYLAND_DISPLAY, e.g. "wayland-1", and Xwayland's DISPLAY (empty without Xwayland).
     const std::string& waylandDisplay() const { return waylandDisplay_; }
     const std::string& xDisplay() const { return xDisplay_; }
     // The clients' environment: WAYLAND_DISPLAY, XDG_RUNTIME_DIR, SWAYSOCK, HOME, XDG_CONFIG_HOME
     // and (with Xwayland) DISPLAY, with these NAME=VALUE pairs in place of those of the same name.
-    std::vector<std::string> environment(const std::vector<std::string>& overrides = {}) const;
+    std::vector<std::string>
+    environment(const std::vector<std::string>& overrides = {}) const override;
 
-    // Copies of kestrova, kestrova-wayland and kestrova-settings in a folder of the sway user
-    // (screenshots are written beside the program), and the copy of `name`.
-    std::string programFolder() const;
-    std::string programPath(const std::string& name = "kestrova") const;
-    // The settings file the clients use, and a way to write it before a start.
-    std::string settingsFile() const;
-    void writeSettings(const std::string& valueLines) const;
-
-    // Starts `argv` as the sway user in the session; its standard error goes to the session's
-    // `<logName>.err`.
-    bool start(ChildProcess& child, const std::vector<std::string>& argv,
-               const std::vector<std::string>& extraEnvironment = {},
-               const std::string& logName = "client");
-    // Runs a tool as the sway user and returns its exit status (-1: not started, -2: still running
-    // after `milliseconds`); its standard output goes to `output` when given.
-    int run(const std::vector<std::string>& argv, std::string* output = nullptr,
-            const std::vector<std::string>& extraEnvironment = {}, int milliseconds = 10000);
+    // Runs swaymsg with these arguments and returns its status; its answer goes to `output`.
     int swaymsg(const std::vector<std::string>& args, std::string* output = nullptr);
     // What the outputs show (all of them side by side, or the one named) with grim.
     Capture capture(const std::string& output = "");
-    // What a client wrote on standard error (see start).
-    std::string log(const std::string& logName = "client") const;
 
     // Ends sway at once (SIGKILL), as a crash would.
     void killCompositor();
@@ -89,9 +70,6 @@ class SwaySession {
 
     SwayOptions options_;
     bool ready_ = false;
-    std::string folder_;
-    std::string runtimeDir_;
-    std::string home_;
     std::string swaySocket_;
     std::string waylandDisplay_;
     std::string xDisplay_;
