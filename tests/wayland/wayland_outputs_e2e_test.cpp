@@ -4,9 +4,9 @@
 #include <gtest/gtest.h> // before Xlib's macros
 
 #include "tests/wayland/picture_match.h"
+#include "tests/wayland/saver_swap_rate.h"
 #include "tests/wayland/sway_session.h"
 #include "tests/x11/channel_label.h"
-#include "tests/x11/swap_counter.h"
 #include "tests/x11/xscreensaver_user.h"
 
 #include <algorithm>
@@ -227,20 +227,10 @@ TEST_F(WaylandLayouts, OutputsOfDifferentRefreshRatesShowEachFrameOnceAtThePrima
     ASSERT_EQ(sway.swaymsg({"create_output"}), 0);
     ASSERT_EQ(
         sway.swaymsg({"output", "HEADLESS-2", "mode", "320x240@60Hz", "position", "320", "0"}), 0);
-    const std::string counter = sway.folder() + "/home/swaps";
-    ChildProcess saver;
-    ASSERT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"},
-                           {"LD_PRELOAD=" SWAP_COUNTER_LIBRARY, "SWAP_COUNTER_FILE=" + counter},
-                           "kestrova"));
-    SwapCount from;
-    SwapCount to;
-    ASSERT_TRUE(eventually([&] { return (from = readSwapCount(counter)).swaps >= 20; }, 30000))
-        << sway.log("kestrova");
-    ASSERT_TRUE(
-        eventually([&] { return (to = readSwapCount(counter)).swaps >= from.swaps + 120; }, 30000))
-        << sway.log("kestrova");
-    EXPECT_LE(swapRate(from, to), 60 * 1.08);
-    EXPECT_GE(swapRate(from, to), 10.0) << "the frames stopped";
+    const double rate = saverSwapRate(sway, 20, 120);
+    ASSERT_GT(rate, 0) << "the saver drew no frames, or they stopped: " << sway.log("kestrova");
+    EXPECT_LE(rate, 60 * 1.08);
+    EXPECT_GE(rate, 10.0) << "the frames stopped";
 }
 
 // The channel label of the connection log, read off an output of 640 x 480 pixels at scale 1 and

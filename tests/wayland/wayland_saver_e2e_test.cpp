@@ -4,8 +4,8 @@
 #include <gtest/gtest.h> // before Xlib's macros
 
 #include "tests/wayland/picture_match.h"
+#include "tests/wayland/saver_swap_rate.h"
 #include "tests/wayland/sway_session.h"
-#include "tests/x11/swap_counter.h"
 #include "tests/x11/xscreensaver_user.h"
 
 #include <algorithm>
@@ -126,20 +126,10 @@ TEST_F(WaylandSaver,
 // headless output's 60 Hz, and not at all while it asks for none. (This sway cannot switch a
 // headless output off to show the latter: its commit fails.)
 TEST_F(WaylandSaver, FramesComeAsTheCompositorAsksForThem) {
-    const std::string counter = sway.folder() + "/home/swaps";
-    ChildProcess saver;
-    ASSERT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"},
-                           {"LD_PRELOAD=" SWAP_COUNTER_LIBRARY, "SWAP_COUNTER_FILE=" + counter},
-                           "kestrova"));
-    SwapCount from;
-    SwapCount to;
-    ASSERT_TRUE(eventually([&] { return (from = readSwapCount(counter)).swaps >= 10; }, 30000))
-        << sway.log("kestrova");
-    ASSERT_TRUE(
-        eventually([&] { return (to = readSwapCount(counter)).swaps >= from.swaps + 60; }, 30000))
-        << sway.log("kestrova");
-    EXPECT_LE(swapRate(from, to), 60 * 1.08);
-    EXPECT_GE(swapRate(from, to), 10.0) << "the frames stopped";
+    const double rate = saverSwapRate(sway, 10, 60);
+    ASSERT_GT(rate, 0) << "the saver drew no frames, or they stopped: " << sway.log("kestrova");
+    EXPECT_LE(rate, 60 * 1.08);
+    EXPECT_GE(rate, 10.0) << "the frames stopped";
 }
 
 // As a wallpaper the scene takes swaybg's place (which would hide it): a session without it.
