@@ -62,15 +62,8 @@ start_xvfb() { # WxH; env_xvfb names it
     env_xvfb="DISPLAY=:$(cat "$work/display")"
 }
 
-settings() { # folder, value lines
-    mkdir -p "$1/Tavrenith"
-    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tavrenith\\Kestrova]\n%b' "$2" \
-        >"$1/Tavrenith/Kestrova.reg"
-    [ ${#as_user[@]} -eq 0 ] || chown -R nobody:nogroup "$1"
-}
-
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-swaps() { awk '{print $1}' "$1" 2>/dev/null || echo 0; }
+# shellcheck source=scripts/bench-common.sh
+. "$(dirname "$0")/bench-common.sh"
 
 # measure NAME SWAPS-PER-FRAME ENVIRONMENT command...: one JSON object for one run.
 measure() {

@@ -26,28 +26,6 @@ constexpr int kStarsSeen = 20;  // lit pixels in the middle that mean the star f
 constexpr int kQuickly = 20000; // ms for a start on a loaded machine
 constexpr int kSettle = 1500;   // ms: past the first second, whose motion is ignored
 constexpr char kSceneAtOnce[] = "\"IPResFailures\"=dword:000003b3\n";
-
-int litInTheMiddle(const Capture& capture) {
-    int lit = 0;
-    for (int row = capture.height / 4; row < capture.height * 3 / 4; ++row) {
-        for (int column = capture.width / 4; column < capture.width * 3 / 4; ++column) {
-            lit += capture.at(column, row) != 0 ? 1 : 0;
-        }
-    }
-    return lit;
-}
-
-// Lit pixels of the rows under the window.
-int litBelowTheWindow(const Capture& capture) {
-    int lit = 0;
-    for (int row = kWindowBottom + 1; row < capture.height; ++row) {
-        for (int column = 0; column < capture.width; ++column) {
-            lit += capture.at(column, row) != 0 ? 1 : 0;
-        }
-    }
-    return lit;
-}
-
 class KwinDesktop : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -65,7 +43,7 @@ class KwinDesktop : public ::testing::Test {
     bool coveredWithStars() {
         const Capture shown = kwin.capture();
         return !shown.rgb.empty() && shown.count(kWindowColour) == 0 &&
-               litInTheMiddle(shown) > kStarsSeen;
+               shown.litInTheMiddle() > kStarsSeen;
     }
     void startSaver(ChildProcess& saver) {
         ASSERT_TRUE(kwin.start(saver, {kwin.programPath(), "/s"}, {}, "kestrova"));
@@ -116,7 +94,7 @@ TEST_F(KwinDesktop, TheWallpaperStaysUnderTheWindowAndLetsInputPass) {
     const auto starsAroundTheWindow = [&] {
         const Capture shown = kwin.capture();
         return !shown.rgb.empty() && shown.count(kWindowColour) == kWindowWidth * kWindowHeight &&
-               litBelowTheWindow(shown) > kStarsSeen;
+               shown.litIn(0, kWindowBottom + 1, shown.width, shown.height) > kStarsSeen;
     };
     ASSERT_TRUE(eventually(starsAroundTheWindow, kQuickly)) << kwin.log("kestrova");
     // A key twice, quickly, as people press one that seems to do nothing (not Q, which closes

@@ -215,13 +215,7 @@ class SaverOnSwayXwayland : public ::testing::Test {
         if (capture.rgb.empty() || capture.count(kBackground) != 0) {
             return false;
         }
-        int lit = 0;
-        for (int row = capture.height / 4; row < capture.height * 3 / 4; ++row) {
-            for (int column = capture.width / 4; column < capture.width * 3 / 4; ++column) {
-                lit += capture.at(column, row) != 0 ? 1 : 0;
-            }
-        }
-        return lit > kStarsSeen;
+        return capture.litInTheMiddle() > kStarsSeen;
     }
     void startFullScreen(ChildProcess& saver) {
         ASSERT_TRUE(sway.start(saver, {sway.programPath(), "--x11", "/s"}, {}, "kestrova"));

@@ -17,17 +17,6 @@ constexpr int kSaverBound = 30000;
 constexpr int kQuickly = 20000;
 constexpr int kStarsSeen = 20;
 constexpr char kSceneAtOnce[] = "\"IPResFailures\"=dword:000003b3\n";
-
-int litInTheMiddle(const Capture& capture) {
-    int lit = 0;
-    for (int row = capture.height / 4; row < capture.height * 3 / 4; ++row) {
-        for (int column = capture.width / 4; column < capture.width * 3 / 4; ++column) {
-            lit += capture.at(column, row) != 0 ? 1 : 0;
-        }
-    }
-    return lit;
-}
-
 class IdleWatcherOnKwin : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -45,7 +34,7 @@ class IdleWatcherOnKwin : public ::testing::Test {
     bool covered() {
         const Capture shown = kwin.capture();
         return !shown.rgb.empty() && shown.count(kInhibitingWindow) == 0 &&
-               litInTheMiddle(shown) > kStarsSeen;
+               shown.litInTheMiddle() > kStarsSeen;
     }
     bool saverRuns() { return runningProcessesOf(kwin.programPath("kestrova-wayland")) > 0; }
 

@@ -46,6 +46,16 @@ int Capture::count(uint32_t colour) const {
     return n;
 }
 
+int Capture::litIn(int left, int top, int right, int bottom) const {
+    int lit = 0;
+    for (int row = top; row < bottom; ++row) {
+        for (int column = left; column < right; ++column) {
+            lit += at(column, row) != 0 ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
 Capture readPng(const std::string& path) {
     Capture capture;
     png_image image{};

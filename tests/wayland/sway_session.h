@@ -35,6 +35,12 @@ struct Capture {
     }
     // How many pixels have this colour.
     int count(uint32_t colour) const;
+    // How many pixels of columns [left, right) and rows [top, bottom) are not black.
+    int litIn(int left, int top, int right, int bottom) const;
+    // ... of the middle half in each direction, where the saver's stars show.
+    int litInTheMiddle() const {
+        return litIn(width / 4, height / 4, width * 3 / 4, height * 3 / 4);
+    }
 };
 Capture readPng(const std::string& path);
 

@@ -29,17 +29,6 @@ bool covered(const Capture& capture) {
                static_cast<long>(capture.rgb.size());
 }
 
-// Pixels that are not black in columns [from, to).
-int litBetween(const Capture& capture, int from, int to) {
-    int lit = 0;
-    for (int row = 0; row < capture.height; ++row) {
-        for (int column = from; column < to; ++column) {
-            lit += capture.at(column, row) != 0 ? 1 : 0;
-        }
-    }
-    return lit;
-}
-
 class WaylandOutputsComeAndGo : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -128,8 +117,8 @@ TEST_F(WaylandLayouts, TwoOutputsSideBySideShowOnePictureOfTheirWholeWidth) {
     ASSERT_EQ(shown.width, 640);
     EXPECT_TRUE(sameFrame(difference, expected))
         << difference.pixels << " pixels differ, by up to " << difference.largestStep;
-    EXPECT_GT(litBetween(shown, 0, 320), 50);
-    EXPECT_GT(litBetween(shown, 320, 640), 50);
+    EXPECT_GT(shown.litIn(0, 0, 320, shown.height), 50);
+    EXPECT_GT(shown.litIn(320, 0, 640, shown.height), 50);
 }
 
 TEST_F(WaylandLayouts, AtScaleTwoItDrawsEveryPixelOfTheOutputWithTextTwiceAsLarge) {
@@ -200,7 +189,7 @@ TEST_F(WaylandLayouts, MixedScalesShowOnePictureAtTheDensestOutputsPixels) {
     }
     const Difference monitor = compare(sway.capture("HEADLESS-1"), halved);
     EXPECT_LE(monitor.largestStep, 2);
-    EXPECT_GT(litBetween(halved, 0, 320), 50);
+    EXPECT_GT(halved.litIn(0, 0, 320, halved.height), 50);
     EXPECT_TRUE(saver.running()) << sway.log("kestrova");
 }
 
@@ -212,7 +201,12 @@ TEST_F(WaylandLayouts, PointerMovesOverTheSecondOutputEndIt) {
     ASSERT_EQ(sway.swaymsg({"seat", "seat0", "cursor", "set", "480", "120"}), 0);
     ChildProcess saver;
     ASSERT_TRUE(sway.start(saver, {sway.programPath("kestrova"), "/s"}, {}, "kestrova"));
-    ASSERT_TRUE(eventually([&] { return litBetween(sway.capture(""), 320, 640) > 50; }, 15000))
+    ASSERT_TRUE(eventually(
+        [&] {
+            const Capture shown = sway.capture("");
+            return shown.litIn(320, 0, 640, shown.height) > 50;
+        },
+        15000))
         << sway.log("kestrova");
     EXPECT_EQ(sway.run({KESTROVA_TEST_POINTER, "-s", "1100", "move", "move", "move"}), 0);
     EXPECT_EQ(saver.waitExit(10000), 0) << sway.log("kestrova");
