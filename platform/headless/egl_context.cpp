@@ -1,5 +1,6 @@
 #include "platform/headless/egl_context.h"
 #include "platform/egl/desktop_gl.h"
+#include "platform/egl/offscreen_framebuffer.h"
 #include "platform/headless/keep_gl_driver.h"
 #include "platform/platform.h"
 
@@ -56,24 +57,13 @@ bool HeadlessGlContext::create(int width, int height) {
     width_ = width;
     height_ = height;
 
-    glGenFramebuffers(1, &framebuffer_);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glGenRenderbuffers(1, &colour_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        platformSetLastError(glCheckFramebufferStatus(GL_FRAMEBUFFER));
+    const unsigned status = makeOffscreenFramebuffer(width, height, framebuffer_);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        platformSetLastError(status);
         failedCall_ = "glCheckFramebufferStatus";
         destroy();
         return false;
     }
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
     glViewport(0, 0, width, height);
     return true;
 }
@@ -82,10 +72,7 @@ void HeadlessGlContext::destroy() {
     if (context_ == nullptr) {
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &depth_);
-    glDeleteRenderbuffers(1, &colour_);
-    glDeleteFramebuffers(1, &framebuffer_);
+    deleteOffscreenFramebuffer(framebuffer_);
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
     eglTerminate(display_);

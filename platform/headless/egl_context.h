@@ -2,6 +2,8 @@
 // of a given size, made current on the calling thread.
 #pragma once
 
+#include "platform/egl/offscreen_framebuffer.h"
+
 class HeadlessGlContext {
   public:
     HeadlessGlContext() = default;
@@ -23,9 +25,7 @@ class HeadlessGlContext {
     void* display_ = nullptr;
     void* context_ = nullptr;
     const char* failedCall_ = nullptr;
-    unsigned framebuffer_ = 0;
-    unsigned colour_ = 0;
-    unsigned depth_ = 0;
+    OffscreenFramebuffer framebuffer_;
     int width_ = 0;
     int height_ = 0;
 };

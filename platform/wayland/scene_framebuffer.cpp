@@ -1,43 +1,32 @@
 #include "platform/wayland/scene_framebuffer.h"
 
+#include "platform/egl/offscreen_framebuffer.h"
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
 
 namespace {
 
-GLuint framebuffer = 0;
-GLuint colour = 0;
-GLuint depth = 0;
+OffscreenFramebuffer picture;
 int pictureWidth = 0;
 int pictureHeight = 0;
 
 } // namespace
 
 bool sizeSceneFramebuffer(int width, int height) {
-    if (framebuffer != 0 && width == pictureWidth && height == pictureHeight) {
+    if (picture.framebuffer != 0 && width == pictureWidth && height == pictureHeight) {
         return true;
     }
     deleteSceneFramebuffer();
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    const unsigned status = makeOffscreenFramebuffer(width, height, picture);
     pictureWidth = width;
     pictureHeight = height;
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    return status == GL_FRAMEBUFFER_COMPLETE;
 }
 
 void drawIntoSceneFramebuffer() {
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
     // The viewport is the context's, not the framebuffer's: a window made current may have set it.
     glViewport(0, 0, pictureWidth, pictureHeight);
 }
@@ -50,7 +39,7 @@ void drawIntoWindow(int width, int height) {
 }
 
 void copySceneTo(const PixelRect& from, int width, int height) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDrawBuffer(GL_BACK);
     // The scene may leave a scissor on, which would clip the copy.
@@ -67,13 +56,6 @@ void copySceneTo(const PixelRect& from, int width, int height) {
 }
 
 void deleteSceneFramebuffer() {
-    if (framebuffer == 0) {
-        return;
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteRenderbuffers(1, &colour);
-    glDeleteFramebuffers(1, &framebuffer);
-    framebuffer = colour = depth = 0;
+    deleteOffscreenFramebuffer(picture);
     pictureWidth = pictureHeight = 0;
 }
