@@ -183,7 +183,9 @@ class WineSetup : public ::testing::Test {
         return found == values.end() ? "(none)" : found->second.data;
     }
     void setDesktopValue(const std::string& name, const std::string& text) {
-        ASSERT_EQ(wine.run({"wine", "reg", "add", kDesktopKey, "/v", name, "/d", text, "/f"}), 0);
+        std::string why;
+        ASSERT_TRUE(wine.editRegistry({"add", kDesktopKey, "/v", name, "/d", text, "/f"}, &why))
+            << why;
     }
 
     Window waitForWindow(const char* title) {
@@ -339,7 +341,7 @@ TEST_F(WineSetup,
 
     // The Start menu's settings link: saverconfig finds the saver in the system folder by its
     // bare name; the sheet's Help opens AppDir's help page (.htm is an HTML file, as on Windows).
-    ASSERT_EQ(wine.run({"wine", "reg", "add", "HKCR\\.htm", "/ve", "/d", "htmlfile", "/f"}), 0);
+    ASSERT_TRUE(wine.editRegistry({"add", "HKCR\\.htm", "/ve", "/d", "htmlfile", "/f"}));
     ASSERT_TRUE(wine.recordOpens("htmlfile"));
     ASSERT_TRUE(openStartMenuLink("Kestrova Settings"));
     ASSERT_NE(waitForWindow(kSheetTitle), static_cast<Window>(None));
@@ -545,9 +547,11 @@ TEST_F(WineSetup, UninstallGivesBackTheFormerScreenSaverExactlyWhenTheStoredPath
         SCOPED_TRACE(c.stored);
         setDesktopValue("SCRNSAVE.EXE", former);
         ASSERT_EQ(install(), 0);
-        ASSERT_EQ(wine.run({"wine", "reg", "add", kDesktopKey, "/v", "SCRNSAVE.EXE", "/t",
-                            "REG_EXPAND_SZ", "/d", c.stored, "/f"}),
-                  0);
+        std::string why;
+        ASSERT_TRUE(wine.editRegistry(
+            {"add", kDesktopKey, "/v", "SCRNSAVE.EXE", "/t", "REG_EXPAND_SZ", "/d", c.stored, "/f"},
+            &why))
+            << why;
         ASSERT_EQ(uninstallAndWait(), 0);
         EXPECT_EQ(value(kDesktopKey, "SCRNSAVE.EXE"), c.namesKestrova ? former : c.stored);
     }
@@ -617,7 +621,7 @@ TEST_F(WineSetup, AnInstallIntoAnotherFolderMovesKestrovaThereAndLeavesNothingIn
 TEST_F(WineSetup, AUserWithoutTheSetupsValuesFindsHelpAndTheAffiliateNumberInTheMachinesCopy) {
     char affiliateAddress[200];
     std::snprintf(affiliateAddress, sizeof affiliateAddress, kAffiliateHomePageFormat, 2471);
-    ASSERT_EQ(wine.run({"wine", "reg", "add", "HKCR\\.htm", "/ve", "/d", "htmlfile", "/f"}), 0);
+    ASSERT_TRUE(wine.editRegistry({"add", "HKCR\\.htm", "/ve", "/d", "htmlfile", "/f"}));
     const std::string page = std::string(kInstallFolder) + "\\help.htm";
     // The user's key as another account's approval leaves it: without the two values, or with
     // them empty (Kestrova ran for this user before it was installed).
@@ -625,11 +629,13 @@ TEST_F(WineSetup, AUserWithoutTheSetupsValuesFindsHelpAndTheAffiliateNumberInThe
         SCOPED_TRACE(emptyValues ? "empty values" : "no values");
         ASSERT_EQ(install("KestrovaSetup_2471.exe"), 0);
         for (const char* name : {"AppDir", "InstallerFilename"}) {
+            std::string why;
             if (emptyValues) {
-                ASSERT_EQ(wine.run({"wine", "reg", "add", kSaverKey, "/v", name, "/d", "", "/f"}),
-                          0);
+                ASSERT_TRUE(wine.editRegistry({"add", kSaverKey, "/v", name, "/d", "", "/f"}, &why))
+                    << why;
             } else {
-                ASSERT_EQ(wine.run({"wine", "reg", "delete", kSaverKey, "/v", name, "/f"}), 0);
+                ASSERT_TRUE(wine.editRegistry({"delete", kSaverKey, "/v", name, "/f"}, &why))
+                    << why;
             }
         }
         const std::string stored = emptyValues ? "" : "(none)";

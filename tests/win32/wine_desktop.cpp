@@ -130,6 +130,26 @@ int WineDesktop::run(const std::vector<std::string>& command, std::string* outpu
     return status.value_or(-1); // a command still running then is killed with the child
 }
 
+bool WineDesktop::editRegistry(const std::vector<std::string>& args, std::string* why) {
+    std::vector<std::string> command = {"wine", "reg"};
+    command.insert(command.end(), args.begin(), args.end());
+    std::string printed;
+    // reg.exe once ended with status 1 on a plain add that works every other time; a second
+    // attempt tells such a hiccup from a change the registry refuses.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::string output;
+        const int status = run(command, &output);
+        if (status == 0) {
+            return true;
+        }
+        printed += "status " + std::to_string(status) + ": " + output + "\n";
+    }
+    if (why != nullptr) {
+        *why = printed;
+    }
+    return false;
+}
+
 std::map<std::string, RegistryEntry> WineDesktop::saverKey() {
     return registryValues(kSaverKey);
 }

@@ -51,6 +51,9 @@ class WineDesktop {
                       const std::vector<std::string>& extraEnvironment = {});
     // Runs a Wine command to its end; its exit status, and its standard output in `output`.
     int run(const std::vector<std::string>& command, std::string* output = nullptr);
+    // A registry change through reg.exe ("add" or "delete" and its arguments). True when it took;
+    // otherwise `why` holds what each attempt printed.
+    bool editRegistry(const std::vector<std::string>& args, std::string* why = nullptr);
 
     // Every value of a key (or of the saver's key); empty when the key is missing.
     std::map<std::string, RegistryEntry> registryValues(const std::string& key);
