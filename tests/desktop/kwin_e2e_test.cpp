@@ -5,8 +5,10 @@
 #include <gtest/gtest.h> // before Xlib's macros
 
 #include "tests/desktop/kwin_session.h"
+#include "tests/wayland/picture_match.h"
 #include "tests/x11/xscreensaver_user.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -108,6 +110,47 @@ TEST_F(KwinDesktop, TheWallpaperStaysUnderTheWindowAndLetsInputPass) {
     wallpaper.signal(SIGTERM);
     ASSERT_TRUE(wallpaper.waitExit(kQuickly).has_value());
     EXPECT_EQ(wallpaper.endSignal(), SIGTERM);
+}
+
+// The white of the text: which pixels are white, row by row.
+std::vector<bool> whitePixels(const Capture& picture) {
+    std::vector<bool> white;
+    for (int row = 0; row < picture.height; ++row) {
+        for (int column = 0; column < picture.width; ++column) {
+            const uint32_t colour = picture.at(column, row);
+            white.push_back(std::min({colour >> 16 & 0xff, colour >> 8 & 0xff, colour & 0xff}) >=
+                            200);
+        }
+    }
+    return white;
+}
+
+// A laptop panel at 150 %, a scale KWin offers as a fraction: the saver draws all 480 x 360 pixels
+// of a 320 x 240 output, with its text at the scale the output's density rounds to, as the
+// renderer draws that size: every white pixel of the text where the renderer has it. A 320 x 240
+// picture stretched by KWin would blur or shift the letters. (The stars are left out: KWin tells
+// the surface its scale only once it is on the output, so the first frames are drawn at 320 x 240,
+// and the star field then differs from the renderer's in a few stars.)
+TEST(KwinFractionalScale, AtOneAndAHalfTheTextIsDrawnAtTheOutputsOwnPixels) {
+    KwinSession kwin{KwinOptions{.width = 320, .height = 240, .scale = 1.5}};
+    ASSERT_TRUE(kwin.ready()) << kwin.kwinLog();
+    kwin.writeSettings(kSameTextSettings);
+    const Capture expected = renderedFrame(kwin.folder(), 480, 360, 30, 2);
+    ASSERT_EQ(expected.rgb.size(), 480u * 360u) << readWholeFile(kwin.folder() + "/render.err");
+    const std::vector<bool> text = whitePixels(expected);
+    ASSERT_GT(std::count(text.begin(), text.end(), true), 500);
+    ChildProcess saver;
+    ASSERT_TRUE(
+        kwin.start(saver, {kwin.programPath(), "/s"}, {"KESTROVA_TEST_FRAMES=30:40"}, "kestrova"));
+    Capture shown;
+    EXPECT_TRUE(eventually(
+        [&] {
+            shown = kwin.capture();
+            return shown.width == 480 && shown.height == 360 && whitePixels(shown) == text;
+        },
+        30000))
+        << shown.width << " x " << shown.height << "\n"
+        << kwin.log("kestrova");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // kestrova-test-kwin-screenshot: what KWin shows on its active output, as a PNG, read through
 // KWin's org.kde.KWin.ScreenShot2 service (which lets any client in when KWin runs with
-// KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1). Usage: kestrova-test-kwin-screenshot OUT.png
-// It runs as the user of the session bus, which lets no other user in.
+// KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1), at the output's pixels. Usage:
+// kestrova-test-kwin-screenshot OUT.png It runs as the user of the session bus, which lets no other
+// user in.
 #include <gio/gio.h>
 #include <gio/gunixfdlist.h>
 #include <png.h>
@@ -87,6 +88,8 @@ int main(int argc, char** argv) {
     GUnixFDList* fds = g_unix_fd_list_new_from_array(&pipeEnds[1], 1); // takes the write end
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
+    // The output's own pixels: without this a scaled output comes at its logical size.
+    g_variant_builder_add(&options, "{sv}", "native-resolution", g_variant_new_boolean(TRUE));
     GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
         bus, "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2",
         "CaptureActiveScreen", g_variant_new("(a{sv}h)", &options, 0), G_VARIANT_TYPE("(a{sv})"),

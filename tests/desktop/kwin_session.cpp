@@ -78,6 +78,9 @@ KwinSession::KwinSession(const KwinOptions& options)
                                      "--no-kactivities",
                                      "--socket",
                                      kSocket};
+    if (options_.scale != 1) {
+        argv.insert(argv.end(), {"--scale", std::to_string(options_.scale)});
+    }
     if (options_.xwayland) {
         argv.push_back("--xwayland");
     }

@@ -13,6 +13,7 @@
 struct KwinOptions {
     int width = 1280;
     int height = 720;
+    double scale = 1; // the output's pixels are its size times this
     bool xwayland = false;
 };
 
