@@ -18,10 +18,18 @@ void check(const char* failedCall) {
     }
 }
 
-void makeCurrent(EGLSurface surface) {
-    if (!eglMakeCurrent(eglDisplay, surface, surface, eglContext)) {
+void makeCurrent(EGLSurface draw, EGLSurface read) {
+    if (eglGetCurrentSurface(EGL_DRAW) == draw && eglGetCurrentSurface(EGL_READ) == read &&
+        eglGetCurrentContext() == eglContext) {
+        return;
+    }
+    if (!eglMakeCurrent(eglDisplay, draw, read, eglContext)) {
         check(eglCallFailed("eglMakeCurrent"));
     }
+}
+
+void makeCurrent(EGLSurface surface) {
+    makeCurrent(surface, surface);
 }
 
 } // namespace
@@ -89,9 +97,11 @@ void sizeEglWindow(EglWindow& window, wl_surface* surface, int width, int height
 }
 
 void drawIntoEglWindow(const EglWindow& window) {
-    if (eglGetCurrentSurface(EGL_DRAW) != window.surface) {
-        makeCurrent(window.surface);
-    }
+    makeCurrent(window.surface);
+}
+
+void drawIntoEglWindowFrom(const EglWindow& window, const EglWindow& source) {
+    makeCurrent(window.surface, source.surface);
 }
 
 bool swapEglWindow(const EglWindow& window) {
@@ -102,7 +112,8 @@ void destroyEglWindow(EglWindow& window) {
     if (window.window == nullptr) {
         return;
     }
-    if (eglGetCurrentSurface(EGL_DRAW) == window.surface) {
+    if (eglGetCurrentSurface(EGL_DRAW) == window.surface ||
+        eglGetCurrentSurface(EGL_READ) == window.surface) {
         makeCurrent(EGL_NO_SURFACE);
     }
     eglDestroySurface(eglDisplay, window.surface);

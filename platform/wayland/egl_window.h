@@ -18,8 +18,10 @@ struct EglWindow {
 void createEglContext(wl_display* display);
 // Gives `surface` a window of this size, or resizes the one it has (from the next swap on).
 void sizeEglWindow(EglWindow& window, wl_surface* surface, int width, int height);
-// Makes the context draw into the window.
+// Makes the context draw into the window (and read from it).
 void drawIntoEglWindow(const EglWindow& window);
+// Makes the context draw into `window` and read from `source`.
+void drawIntoEglWindowFrom(const EglWindow& window, const EglWindow& source);
 // Shows what was drawn into the window. False when the compositor's connection is broken.
 bool swapEglWindow(const EglWindow& window);
 // Before its surface goes; the context stays current, without a window if it was this one's.

@@ -1,6 +1,7 @@
 #include "platform/wayland/scene_framebuffer.h"
 
-#include "platform/egl/offscreen_framebuffer.h"
+#include "platform/wayland/egl_window.h"
+#include "platform/wayland/wayland_connection.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -8,45 +9,52 @@
 
 namespace {
 
-OffscreenFramebuffer picture;
-int pictureWidth = 0;
-int pictureHeight = 0;
+wl_surface* pictureSurface = nullptr;
+EglWindow picture;
+
+void selectBackBuffers() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+}
 
 } // namespace
 
 bool sizeSceneFramebuffer(int width, int height) {
-    if (picture.framebuffer != 0 && width == pictureWidth && height == pictureHeight) {
+    if (picture.window != nullptr && width == picture.width && height == picture.height) {
         return true;
     }
+    // Made anew rather than resized: a window that is never swapped would keep its old size.
     deleteSceneFramebuffer();
-    const unsigned status = makeOffscreenFramebuffer(width, height, picture);
-    pictureWidth = width;
-    pictureHeight = height;
-    return status == GL_FRAMEBUFFER_COMPLETE;
+    pictureSurface = wl_compositor_create_surface(wayland.compositor);
+    if (pictureSurface == nullptr) {
+        return false;
+    }
+    sizeEglWindow(picture, pictureSurface, width, height);
+    return true;
 }
 
 void drawIntoSceneFramebuffer() {
-    glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
-    // The viewport is the context's, not the framebuffer's: a window made current may have set it.
-    glViewport(0, 0, pictureWidth, pictureHeight);
+    drawIntoEglWindow(picture);
+    selectBackBuffers();
+    // The viewport is the context's, not the window's: another window made current may have set
+    // it.
+    glViewport(0, 0, picture.width, picture.height);
 }
 
 void drawIntoWindow(int width, int height) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDrawBuffer(GL_BACK);
-    glReadBuffer(GL_BACK);
+    selectBackBuffers();
     glViewport(0, 0, width, height);
 }
 
-void copySceneTo(const PixelRect& from, int width, int height) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDrawBuffer(GL_BACK);
+void copySceneTo(const EglWindow& window, const PixelRect& from, int width, int height) {
+    drawIntoEglWindowFrom(window, picture);
+    selectBackBuffers();
     // The scene may leave a scissor on, which would clip the copy.
     const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
     // GL counts rows from the bottom.
-    const int bottom = pictureHeight - from.y - from.height;
+    const int bottom = picture.height - from.y - from.height;
     const bool sameSize = from.width == width && from.height == height;
     glBlitFramebuffer(from.x, bottom, from.x + from.width, bottom + from.height, 0, 0, width,
                       height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
@@ -56,6 +64,9 @@ void copySceneTo(const PixelRect& from, int width, int height) {
 }
 
 void deleteSceneFramebuffer() {
-    deleteOffscreenFramebuffer(picture);
-    pictureWidth = pictureHeight = 0;
+    destroyEglWindow(picture);
+    if (pictureSurface != nullptr) {
+        wl_surface_destroy(pictureSurface);
+        pictureSurface = nullptr;
+    }
 }

@@ -74,7 +74,7 @@ int handBackToX11(char** argv) {
 void createWaylandGlWindow() {
     createEglContext(wayland.display);
     checkApi(sizeSceneFramebuffer(screenInfo.clientWidth, screenInfo.clientHeight),
-             "glCheckFramebufferStatus");
+             "wl_compositor_create_surface");
     drawIntoSceneFramebuffer();
     hostGlWindowCreated(!currentContextIsSoftware());
     hostGlWindowSized(screenInfo.clientWidth, screenInfo.clientHeight);

@@ -101,16 +101,15 @@ void drawNextFrame() {
         pictureFrame = 0;
         return;
     }
-    checkApi(sizeSceneFramebuffer(layout.width, layout.height), "glCheckFramebufferStatus");
+    checkApi(sizeSceneFramebuffer(layout.width, layout.height), "wl_compositor_create_surface");
     drawIntoSceneFramebuffer();
     paint();
     pictureFrame = framesDrawn;
 }
 
 void present(OutputSurface& o) {
-    drawIntoEglWindow(o.egl);
     askForFrame(o);
-    copySceneTo(pictureRect(layout, o.place()), o.egl.width, o.egl.height);
+    copySceneTo(o.egl, pictureRect(layout, o.place()), o.egl.width, o.egl.height);
     swap(o);
 }
 

@@ -26,7 +26,7 @@ Difference compare(const Capture& shown, const Capture& expected) {
 }
 
 bool sameFrame(const Difference& difference, const Capture& expected) {
-    return difference.largestStep <= 1 &&
+    return difference.largestStep <= 2 &&
            difference.pixels * 50 < static_cast<int>(expected.rgb.size());
 }
 

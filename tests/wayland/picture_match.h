@@ -13,8 +13,11 @@ struct Difference {
 
 Difference compare(const Capture& shown, const Capture& expected);
 
-// The same frame up to rounding: the compositor's copy to the output rounds, so some pixels are
-// one step off in a channel. A frame before or after, or another seed, is off by far more.
+// The same frame up to rounding: a window's buffer (the compositor's format, without alpha) is
+// blended with other rounding than the renderer's framebuffer object, and the compositor's copy
+// to the output rounds again, so a few pixels in a hundred are one or two steps off in a channel
+// (at 1280 x 480, drawn straight into one output's window: 927 pixels, by up to 2). A frame
+// before or after, or another seed, is off by far more.
 bool sameFrame(const Difference& difference, const Capture& expected);
 
 // The settings under which the saver and the renderer draw the same picture: the scene at once,
