@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -61,7 +62,7 @@ TEST_F(WaylandOutputsComeAndGo, OutputsThatAppearWhileItRunsAreCoveredTheFirstIn
     EXPECT_TRUE(eventually([&] { return covered(sway.capture("HEADLESS-2")); }, 10000))
         << sway.log("kestrova");
     // (Switching the only output off and on again cannot be shown here: this headless sway
-    // fails to commit a disabled output and keeps it on.)
+    // fails to commit a disabled output and keeps it on. The test below unplugs it instead.)
 
     // Twice, as people press when the first does nothing: wtype's keyboard is new to the seat,
     // and its first key may come before the saver has taken the keyboard the seat now has.
@@ -75,6 +76,73 @@ TEST_F(WaylandOutputsComeAndGo, ASigtermWhileThereIsNoOutputEndsItByTheSignal) {
     saver.signal(SIGTERM);
     ASSERT_TRUE(saver.waitExit(10000).has_value()) << "still waiting for an output";
     EXPECT_EQ(saver.endSignal(), SIGTERM);
+}
+
+// The only monitor unplugged and plugged in again. A headless sway keeps its outputs, so the saver
+// runs in a second sway nested in the first, whose one output is a window there: closing that
+// window unplugs the output (its wl_output goes), and create_output plugs in another.
+TEST(WaylandOnlyOutputUnplugged, TheSaverLivesOnWithoutItAndCoversTheOneThatComesNext) {
+    SwaySession desk{SwayOptions{.width = 640, .height = 360, .swaybg = false}};
+    ASSERT_TRUE(desk.ready()) << readWholeFile(desk.folder() + "/sway.log");
+    desk.writeSettings(kSceneAtOnce);
+    const std::string config = desk.folder() + "/nested.config";
+    std::ofstream(config) << "xwayland disable\n";
+    std::filesystem::permissions(config, std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
+    const std::string runtime = desk.folder() + "/runtime";
+    const std::string nestedSocket = runtime + "/nested-sway.sock";
+    const std::string nestedDisplay =
+        desk.waylandDisplay() == "wayland-1" ? "wayland-2" : "wayland-1";
+    ChildProcess nested;
+    ASSERT_TRUE(desk.start(nested, {"sway", "-c", config},
+                           {"WLR_BACKENDS=wayland", "WLR_RENDERER=pixman",
+                            "WLR_LIBINPUT_NO_DEVICES=1", "SWAYSOCK=" + nestedSocket},
+                           "nested-sway"));
+    const std::vector<std::string> inNested = {"WAYLAND_DISPLAY=" + nestedDisplay,
+                                               "SWAYSOCK=" + nestedSocket};
+    const auto nestedSway = [&](const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {"swaymsg", "-s", nestedSocket};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::string answer;
+        return desk.run(argv, &answer, inNested);
+    };
+    int captures = 0;
+    const auto shown = [&](const std::string& output) {
+        const std::string path = runtime + "/nested-capture-" + std::to_string(++captures) + ".png";
+        return desk.run({"grim", "-o", output, path}, nullptr, inNested) == 0 ? readPng(path)
+                                                                              : Capture{};
+    };
+    ASSERT_TRUE(eventually(
+        [&] {
+            return nestedSway({"-t", "get_outputs"}) == 0;
+        },
+        15000))
+        << desk.log("nested-sway");
+
+    ChildProcess saver;
+    ASSERT_TRUE(desk.start(saver, {desk.programPath("kestrova"), "/s"}, inNested, "kestrova"));
+    ASSERT_TRUE(eventually([&] { return covered(shown("WL-1")); }, 15000)) << desk.log("kestrova");
+
+    // Unplugged: the window that is the nested sway's output closes.
+    ASSERT_EQ(desk.swaymsg({"[app_id=wlroots] kill"}), 0);
+    std::string outputs;
+    ASSERT_TRUE(eventually(
+        [&] {
+            outputs.clear();
+            desk.run({"swaymsg", "-s", nestedSocket, "-t", "get_outputs"}, &outputs, inNested);
+            return outputs.find("WL-1") == std::string::npos;
+        },
+        10000))
+        << outputs;
+    EXPECT_FALSE(saver.waitExit(1000).has_value()) << desk.log("kestrova");
+
+    // Plugged in again (as a new output, WL-2): covered, and a key ends the saver.
+    ASSERT_EQ(nestedSway({"create_output"}), 0);
+    EXPECT_TRUE(eventually([&] { return covered(shown("WL-2")); }, 15000)) << desk.log("kestrova");
+    EXPECT_EQ(desk.run({"wtype", "-s", "400", "q", "-s", "300", "q"}, nullptr, inNested), 0);
+    EXPECT_EQ(saver.waitExit(10000), 0) << desk.log("kestrova");
+    nested.signal(SIGTERM);
+    nested.waitExit(5000);
 }
 
 // Driven frame by frame, as the one-output pixel test, on outputs of 320 x 240 pixels.
