@@ -36,15 +36,8 @@ start_sway() {
         WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 XDG_RUNTIME_DIR="$run" HOME="$work/u" \
         "${as_user[@]}" sway -c "$work/sway-$name.config" >"$work/sway-$name.log" 2>&1 &
     pids+=($!)
-    local ipc=""
-    for _ in $(seq 200); do
-        ipc=$(find "$run" -name 'sway-ipc.*.sock' | head -n1)
-        [ -n "$ipc" ] && ls "$run"/wayland-? >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    local display
-    display=$(basename "$(ls "$run"/wayland-? | head -n1)")
-    printf -v "env_$name" '%s' "XDG_RUNTIME_DIR=$run SWAYSOCK=$ipc WAYLAND_DISPLAY=$display"
+    wait_for_sway "$run"
+    printf -v "env_$name" '%s' "XDG_RUNTIME_DIR=$run SWAYSOCK=$sway_ipc WAYLAND_DISPLAY=$sway_display"
 }
 
 swaymsg_to() { # NAME args...: a message to that sway

@@ -55,15 +55,8 @@ start_sway() { # WxH: a headless sway with Xwayland; WAYLAND_DISPLAY and DISPLAY
         WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=1 XDG_RUNTIME_DIR="$run" HOME="$work/u" \
         "${as_user[@]}" sway -c "$work/sway.config" >"$work/sway-$1.log" 2>&1 &
     sway=$!
-    local ipc=""
-    for _ in $(seq 200); do
-        ipc=$(find "$run" -name 'sway-ipc.*.sock' | head -n1)
-        [ -n "$ipc" ] && ls "$run"/wayland-? >/dev/null 2>&1 && break
-        sleep 0.1
-    done
-    export XDG_RUNTIME_DIR=$run SWAYSOCK=$ipc
-    WAYLAND_DISPLAY=$(basename "$(ls "$run"/wayland-? | head -n1)")
-    export WAYLAND_DISPLAY
+    wait_for_sway "$run"
+    export XDG_RUNTIME_DIR=$run SWAYSOCK=$sway_ipc WAYLAND_DISPLAY=$sway_display
     rm -f "$work/u/x-display"
     "${as_user[@]}" swaymsg exec "echo \$DISPLAY > $work/u/x-display" >/dev/null
     for _ in $(seq 100); do [ -s "$work/u/x-display" ] && break; sleep 0.1; done

@@ -100,11 +100,12 @@ TEST(WaylandOnlyOutputUnplugged, TheSaverLivesOnWithoutItAndCoversTheOneThatCome
                            "nested-sway"));
     const std::vector<std::string> inNested = {"WAYLAND_DISPLAY=" + nestedDisplay,
                                                "SWAYSOCK=" + nestedSocket};
-    const auto nestedSway = [&](const std::vector<std::string>& args) {
+    const auto nestedSway = [&](const std::vector<std::string>& args,
+                                std::string* answer = nullptr) {
         std::vector<std::string> argv = {"swaymsg", "-s", nestedSocket};
         argv.insert(argv.end(), args.begin(), args.end());
-        std::string answer;
-        return desk.run(argv, &answer, inNested);
+        std::string ignored; // the nested sway's answer stays out of the test's output
+        return desk.run(argv, answer != nullptr ? answer : &ignored, inNested);
     };
     int captures = 0;
     const auto shown = [&](const std::string& output) {
@@ -129,7 +130,7 @@ TEST(WaylandOnlyOutputUnplugged, TheSaverLivesOnWithoutItAndCoversTheOneThatCome
     ASSERT_TRUE(eventually(
         [&] {
             outputs.clear();
-            desk.run({"swaymsg", "-s", nestedSocket, "-t", "get_outputs"}, &outputs, inNested);
+            nestedSway({"-t", "get_outputs"}, &outputs);
             return outputs.find("WL-1") == std::string::npos;
         },
         10000))
