@@ -3,7 +3,7 @@
 // while a video plays; mutter reads it to hold back its idle watches), a screen locker that is
 // active (GetActive: org.gnome.ScreenSaver, org.freedesktop.ScreenSaver), Plasma's PowerDevil
 // holding an inhibition (HasInhibition, until ReleaseInhibition, which it announces with
-// InhibitionsChanged), or only the name (org.mate.ScreenSaver).
+// InhibitionsChanged).
 // Usage: kestrova-test-desktop-service-stand-in NAME. Prints "ready" on standard output once it
 // owns the name; runs until ended.
 #include <dbus/dbus.h>

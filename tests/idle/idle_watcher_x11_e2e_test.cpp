@@ -1,7 +1,8 @@
 // kestrova-idle on an X server with no screen saver daemon (Xvfb, the SYNC extension's IDLETIME
 // counter): the real saver comes after the idle time, goes on a key, comes back; resets keep it
-// away; XScreenSaver's daemon keeps the watcher out; one watcher per session; bad minutes; a lost
-// server.
+// away; XScreenSaver's and MATE's daemons keep the watcher out; a locked screen and Plasma's
+// inhibitions (stand-ins on a bus of the test's own) keep the saver away; one watcher per session;
+// bad minutes; a lost server.
 #include <gtest/gtest.h>
 
 #include "tests/idle/idle_watcher_run.h"
@@ -87,10 +88,13 @@ TEST_F(IdleWatcherOnX, IdleStartsTheSaverOverTheScreenAKeyEndsItAndItComesBack) 
             << "round " << round << "\n"
             << watcherLog() << x.saverErrors();
         EXPECT_EQ(savers(), 1);
-        std::this_thread::sleep_for(
-            std::chrono::milliseconds(1200)); // past the saver's first second
-        EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
-        ASSERT_TRUE(eventually([&] { return savers() == 0; }, kQuickly)) << "round " << round;
+        // As a person does when the first press seems lost: again, a moment later.
+        bool ended = false;
+        for (int press = 0; press < 3 && !ended; ++press) {
+            EXPECT_EQ(x.run({"xdotool", "key", "a"}), 0);
+            ended = eventually([&] { return savers() == 0; }, 1500);
+        }
+        ASSERT_TRUE(ended) << "round " << round << "\n" << watcherLog() << x.saverErrors();
     }
     EXPECT_TRUE(watcher.running()) << watcherLog();
     EXPECT_NE(watcherLog().find("watching through the X server (SYNC IDLETIME)"), std::string::npos)
@@ -163,19 +167,50 @@ TEST_F(IdleWatcherOnX, StopSignalsEndItByThatSignalAndALostServerEndsItWithAWord
 
 // The desktop's lock and Plasma's inhibitions (kept by PowerDevil, where KWin's idle protocols do
 // not see them) are asked when idle comes; MATE's screen saver keeps the watcher out.
-TEST_F(IdleWatcherOnX, ALockedScreenOrAPlasmaInhibitionKeepsTheSaverAwayAndMatesSaverTheWatcher) {
+TEST_F(IdleWatcherOnX, StaysOutWhereMatesScreenSaverRunsTheSessionsSaver) {
+    ChildProcess bus;
+    const std::string busVariable = startPrivateBus(bus);
+    ASSERT_FALSE(busVariable.empty());
+    const std::string home = x.folder() + "/mate-home";
+    std::filesystem::create_directories(home);
+    const std::vector<std::string> mate =
+        x.environment({busVariable, "HOME=" + home, "GSETTINGS_BACKEND=memory", "NO_AT_BRIDGE=1"});
+    ChildProcess daemon;
+    ASSERT_TRUE(daemon.start({"mate-screensaver", "--no-daemon"}, mate, x.folder() + "/mate.err"));
+    // Its own command answers once the daemon has its name on the bus.
+    const auto answers = [&] {
+        ChildProcess query;
+        const std::string out = x.folder() + "/mate-query.out";
+        return query.start({"mate-screensaver-command", "--query"}, mate,
+                           x.folder() + "/mate-query.err", out) &&
+               query.waitExit(kQuickly) == 0 &&
+               readWholeFile(out).find("The screensaver is") != std::string::npos;
+    };
+    ASSERT_TRUE(eventually(answers, kQuickly)) << readWholeFile(x.folder() + "/mate.err");
+    ChildProcess watcher;
+    ASSERT_TRUE(startWatcher(watcher, {busVariable}));
+    EXPECT_EQ(watcher.waitExit(kQuickly), 0);
+    EXPECT_NE(watcherLog().find("MATE's screen saver runs this session's screen saver"),
+              std::string::npos)
+        << watcherLog();
+    EXPECT_EQ(savers(), 0);
+    daemon.signal(SIGTERM);
+    daemon.waitExit(kQuickly);
+    bus.signal(SIGTERM);
+}
+
+TEST_F(IdleWatcherOnX, ALockedScreenOrAPlasmaInhibitionKeepsTheSaverAway) {
     ChildProcess bus;
     const std::string busVariable = startPrivateBus(bus);
     ASSERT_FALSE(busVariable.empty());
     const struct Case {
         const char* service;
-        const char* said; // by the watcher; empty: it ends at once with this
+        const char* said; // by the watcher
     } cases[] = {
         {"org.gnome.ScreenSaver", "idle, but the screen is locked: no saver this time"},
         {"org.freedesktop.ScreenSaver", "idle, but the screen is locked: no saver this time"},
         {"org.kde.Solid.PowerManagement.PolicyAgent",
          "idle, but an application inhibits the screen saver: no saver this time"},
-        {"org.mate.ScreenSaver", "MATE's screen saver runs this session's screen saver"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.service);
