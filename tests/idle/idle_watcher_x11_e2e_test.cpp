@@ -165,8 +165,7 @@ TEST_F(IdleWatcherOnX, StopSignalsEndItByThatSignalAndALostServerEndsItWithAWord
         << watcherLog("lost.err");
 }
 
-// The desktop's lock and Plasma's inhibitions (kept by PowerDevil, where KWin's idle protocols do
-// not see them) are asked when idle comes; MATE's screen saver keeps the watcher out.
+// MATE's own screen saver, found by its name on the session bus, runs the session's saver.
 TEST_F(IdleWatcherOnX, StaysOutWhereMatesScreenSaverRunsTheSessionsSaver) {
     ChildProcess bus;
     const std::string busVariable = startPrivateBus(bus);
@@ -199,6 +198,8 @@ TEST_F(IdleWatcherOnX, StaysOutWhereMatesScreenSaverRunsTheSessionsSaver) {
     bus.signal(SIGTERM);
 }
 
+// The desktop's lock and Plasma's inhibitions (kept by PowerDevil, where KWin's idle protocols do
+// not see them) are asked when idle comes.
 TEST_F(IdleWatcherOnX, ALockedScreenOrAPlasmaInhibitionKeepsTheSaverAway) {
     ChildProcess bus;
     const std::string busVariable = startPrivateBus(bus);
