@@ -183,9 +183,7 @@ class WineSetup : public ::testing::Test {
         return found == values.end() ? "(none)" : found->second.data;
     }
     void setDesktopValue(const std::string& name, const std::string& text) {
-        std::string why;
-        ASSERT_TRUE(wine.editRegistry({"add", kDesktopKey, "/v", name, "/d", text, "/f"}, &why))
-            << why;
+        ASSERT_TRUE(wine.editRegistry({"add", kDesktopKey, "/v", name, "/d", text, "/f"}));
     }
 
     Window waitForWindow(const char* title) {
@@ -547,11 +545,8 @@ TEST_F(WineSetup, UninstallGivesBackTheFormerScreenSaverExactlyWhenTheStoredPath
         SCOPED_TRACE(c.stored);
         setDesktopValue("SCRNSAVE.EXE", former);
         ASSERT_EQ(install(), 0);
-        std::string why;
-        ASSERT_TRUE(wine.editRegistry(
-            {"add", kDesktopKey, "/v", "SCRNSAVE.EXE", "/t", "REG_EXPAND_SZ", "/d", c.stored, "/f"},
-            &why))
-            << why;
+        ASSERT_TRUE(wine.editRegistry({"add", kDesktopKey, "/v", "SCRNSAVE.EXE", "/t",
+                                       "REG_EXPAND_SZ", "/d", c.stored, "/f"}));
         ASSERT_EQ(uninstallAndWait(), 0);
         EXPECT_EQ(value(kDesktopKey, "SCRNSAVE.EXE"), c.namesKestrova ? former : c.stored);
     }
@@ -629,13 +624,10 @@ TEST_F(WineSetup, AUserWithoutTheSetupsValuesFindsHelpAndTheAffiliateNumberInThe
         SCOPED_TRACE(emptyValues ? "empty values" : "no values");
         ASSERT_EQ(install("KestrovaSetup_2471.exe"), 0);
         for (const char* name : {"AppDir", "InstallerFilename"}) {
-            std::string why;
             if (emptyValues) {
-                ASSERT_TRUE(wine.editRegistry({"add", kSaverKey, "/v", name, "/d", "", "/f"}, &why))
-                    << why;
+                ASSERT_TRUE(wine.editRegistry({"add", kSaverKey, "/v", name, "/d", "", "/f"}));
             } else {
-                ASSERT_TRUE(wine.editRegistry({"delete", kSaverKey, "/v", name, "/f"}, &why))
-                    << why;
+                ASSERT_TRUE(wine.editRegistry({"delete", kSaverKey, "/v", name, "/f"}));
             }
         }
         const std::string stored = emptyValues ? "" : "(none)";

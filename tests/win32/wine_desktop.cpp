@@ -130,7 +130,7 @@ int WineDesktop::run(const std::vector<std::string>& command, std::string* outpu
     return status.value_or(-1); // a command still running then is killed with the child
 }
 
-bool WineDesktop::editRegistry(const std::vector<std::string>& args, std::string* why) {
+::testing::AssertionResult WineDesktop::editRegistry(const std::vector<std::string>& args) {
     std::vector<std::string> command = {"wine", "reg"};
     command.insert(command.end(), args.begin(), args.end());
     std::string printed;
@@ -140,14 +140,11 @@ bool WineDesktop::editRegistry(const std::vector<std::string>& args, std::string
         std::string output;
         const int status = run(command, &output);
         if (status == 0) {
-            return true;
+            return ::testing::AssertionSuccess();
         }
         printed += "status " + std::to_string(status) + ": " + output + "\n";
     }
-    if (why != nullptr) {
-        *why = printed;
-    }
-    return false;
+    return ::testing::AssertionFailure() << "reg " << args.front() << " failed:\n" << printed;
 }
 
 std::map<std::string, RegistryEntry> WineDesktop::saverKey() {

@@ -3,6 +3,8 @@
 // helpers to start them, read the registry and capture what is on the screen.
 #pragma once
 
+#include <gtest/gtest.h> // before Xlib's macros
+
 #include "tests/x11/x_session.h"
 
 #include <map>
@@ -51,9 +53,9 @@ class WineDesktop {
                       const std::vector<std::string>& extraEnvironment = {});
     // Runs a Wine command to its end; its exit status, and its standard output in `output`.
     int run(const std::vector<std::string>& command, std::string* output = nullptr);
-    // A registry change through reg.exe ("add" or "delete" and its arguments). True when it took;
-    // otherwise `why` holds what each attempt printed.
-    bool editRegistry(const std::vector<std::string>& args, std::string* why = nullptr);
+    // A registry change through reg.exe ("add" or "delete" and its arguments). A success when it
+    // took; otherwise a failure that tells what each attempt printed.
+    ::testing::AssertionResult editRegistry(const std::vector<std::string>& args);
 
     // Every value of a key (or of the saver's key); empty when the key is missing.
     std::map<std::string, RegistryEntry> registryValues(const std::string& key);
